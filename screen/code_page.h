@@ -1,0 +1,17 @@
+// Code page 437 and Unicode: conversion happens only at the edges, for text
+// written to a terminal and characters typed on a keyboard.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace screen {
+
+char32_t cp437_to_unicode(unsigned char code);
+// The code of a Unicode character in code page 437, or -1 when it has none.
+int unicode_to_cp437(char32_t c);
+std::string cp437_to_utf8(std::string_view text);
+// Characters without a code are dropped, as are bytes that are not UTF-8.
+std::string utf8_to_cp437(std::string_view text);
+
+}  // namespace screen

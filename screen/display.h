@@ -1,0 +1,39 @@
+// What stands behind the screen services: the headless screen that tests and
+// the replay tool run on, or the desktop window. The screen state itself (pixels,
+// cursor, colour, window, key buffer) lives in the screen services; a display only
+// shows it, feeds keys, keeps the time and sounds the bell.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace screen {
+
+using KeyBuffer = std::deque<std::string>;
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // The graphics screen appears (first set_graphics_mode) and goes (set_text_mode).
+    virtual void open_graphics(std::string_view program_name) = 0;
+    virtual void close_graphics() = 0;
+    // Called after each drawing operation; a window presents from here during
+    // long drawing. Must be cheap.
+    virtual void drew() {}
+    // Called by poll_key when the key buffer is empty: add whatever keys have
+    // arrived. May wait briefly for them; never for long.
+    virtual void collect_keys(KeyBuffer& buffer) = 0;
+    // The time of day in hundredths of a second since midnight.
+    virtual int time_of_day_hundredths() = 0;
+    virtual void beep() = 0;
+    // Text for the text screen (code page 437; "\n" ends a line).
+    virtual void write_text(std::string_view text) = 0;
+    // The fatal error report for standard error (code page 437, one line each).
+    virtual void write_error(std::string_view text) = 0;
+    // The fatal error report's wait for one key, after waiting keys were discarded.
+    virtual void wait_for_key(KeyBuffer& buffer) = 0;
+};
+
+}  // namespace screen

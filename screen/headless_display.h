@@ -1,0 +1,65 @@
+// The headless screen: pixels stay in memory, keys come from a key script, the
+// clock is a fake one that moves only while the script waits, beeps are counted
+// and the text screen is collected. The same script gives the same run, always.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display.h"
+
+namespace screen {
+
+// One token of a key script.
+struct ScriptToken {
+    enum class Kind { key, wait, snap };
+    Kind kind = Kind::key;
+    std::string key;        // key text for Kind::key
+    int wait_hundredths = 0;  // for Kind::wait
+    std::string file;       // for Kind::snap
+};
+
+// Tokens separated by white space: a single character types it; Esc, Enter, Tab,
+// Bksp, Space, Right, Left, Up, Down, Home, End, PgUp, PgDn, Ins, Del, F1..F10
+// are named keys; "text" types each character of text; wait:S waits S seconds;
+// snap:FILE writes the screen (PNG when FILE ends in .png, raw otherwise).
+// Throws std::invalid_argument with a clear message for a bad token.
+std::vector<ScriptToken> parse_key_script(std::string_view script);
+
+class HeadlessDisplay final : public Display {
+public:
+    static constexpr int noon_hundredths = 12 * 60 * 60 * 100;
+    explicit HeadlessDisplay(std::vector<ScriptToken> script = {},
+                             int start_hundredths = noon_hundredths);
+    explicit HeadlessDisplay(std::string_view script, int start_hundredths = noon_hundredths);
+
+    void open_graphics(std::string_view program_name) override;
+    void close_graphics() override;
+    void collect_keys(KeyBuffer& buffer) override;
+    int time_of_day_hundredths() override;
+    void beep() override;
+    void write_text(std::string_view text) override;
+    void write_error(std::string_view text) override;
+    void wait_for_key(KeyBuffer& buffer) override;
+
+    int beeps() const { return beep_count_; }
+    // Everything written to the text screen, code page 437.
+    const std::string& text_output() const { return text_; }
+    const std::string& error_output() const { return errors_; }
+    // How many times the program found the key buffer empty.
+    long empty_polls() const { return empty_polls_; }
+
+private:
+    std::vector<ScriptToken> script_;
+    std::size_t next_ = 0;
+    int clock_hundredths_;
+    int waiting_hundredths_ = 0;
+    int beep_count_ = 0;
+    long empty_polls_ = 0;
+    std::string text_;
+    std::string errors_;
+};
+
+}  // namespace screen

@@ -1,0 +1,25 @@
+// The programs' number model: formulas are evaluated in x87 extended precision
+// (long double) and rounded to single precision when stored. Faults are never
+// masked: these helpers end the program with the fatal error report instead.
+// Pages use them, and only them, wherever a fault can arise.
+#pragma once
+
+#include <cstdint>
+
+namespace screen {
+
+using extended = long double;
+
+// Rounds to single precision; "Overflow" when the value is not finite or lies
+// beyond the single-precision range.
+float store(extended value);
+// "Division by zero" for n / 0 with n other than 0; "Overflow" for 0 / 0.
+extended divide(extended numerator, extended denominator);
+// "Illegal function call" for a negative argument.
+extended square_root(extended value);
+// Rounded half to even; "Overflow" outside -32768 to 32767.
+std::int16_t to_integer(extended value);
+// Half-to-even rounding to a whole number, without a range check.
+extended round_half_even(extended value);
+
+}  // namespace screen

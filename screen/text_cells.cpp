@@ -1,0 +1,129 @@
+// Text cells: the text window, the cursor, the colour and printing.
+#include <algorithm>
+#include <cstring>
+
+#include "fatal_error.h"
+#include "glyphs.h"
+#include "screen_state.h"
+
+namespace screen {
+
+namespace {
+
+// The text screen the programs end on has 25 rows.
+constexpr int terminal_rows = 25;
+
+int last_row() { return detail::state().graphics ? text_rows : terminal_rows; }
+
+std::uint8_t* row_pixels(int text_row) {
+    return detail::state().pixels.data() +
+           static_cast<std::size_t>((text_row - 1) * cell_height * screen_width);
+}
+
+constexpr std::size_t text_row_bytes = static_cast<std::size_t>(cell_height * screen_width);
+
+void scroll_window() {
+    auto& s = detail::state();
+    if (s.window_bottom > s.window_top) {
+        std::memmove(row_pixels(s.window_top), row_pixels(s.window_top + 1),
+                     text_row_bytes * static_cast<std::size_t>(s.window_bottom - s.window_top));
+    }
+    std::memset(row_pixels(s.window_bottom), 0, text_row_bytes);
+}
+
+// All 8 x 16 pixels of the cell: glyph pixels in the current colour, the rest 0.
+void paint_cell(int row, int column, unsigned char code) {
+    auto& s = detail::state();
+    const std::uint8_t* glyph = glyph_rows(code);
+    std::uint8_t* cell = row_pixels(row) + (column - 1) * cell_width;
+    for (int y = 0; y < cell_height; ++y) {
+        for (int x = 0; x < cell_width; ++x) {
+            bool ink = (glyph[y] >> (7 - x)) & 1;
+            cell[y * screen_width + x] = ink ? static_cast<std::uint8_t>(s.colour) : 0;
+        }
+    }
+}
+
+void print_on_graphics(std::string_view text, bool new_line_after) {
+    auto& s = detail::state();
+    const int columns_left = s.column > text_columns ? 0 : text_columns + 1 - s.column;
+    if (static_cast<long>(text.size()) > columns_left && s.column != 1) detail::new_line();
+    for (char c : text) {
+        if (s.column > text_columns) detail::new_line();
+        paint_cell(s.row, s.column, static_cast<unsigned char>(c));
+        ++s.column;
+    }
+    if (new_line_after) detail::new_line();
+    detail::display().drew();
+}
+
+}  // namespace
+
+namespace detail {
+
+void new_line() {
+    auto& s = state();
+    if (!s.graphics) {
+        display().write_text("\n");
+        s.column = 1;
+        return;
+    }
+    const bool at_bottom = s.row == s.window_bottom || (s.row == text_rows && s.window_bottom < text_rows);
+    if (at_bottom) {
+        scroll_window();
+        s.row = s.window_bottom;
+    } else {
+        s.row = std::min(s.row + 1, text_rows);
+    }
+    s.column = 1;
+}
+
+}  // namespace detail
+
+void set_text_window() { set_text_window(1, last_row()); }
+
+void set_text_window(int top, int bottom) {
+    if (top < 1 || bottom > last_row() || top > bottom) fatal_error(Failure::illegal_function_call);
+    auto& s = detail::state();
+    s.window_top = top;
+    s.window_bottom = bottom;
+    s.row = top;
+    s.column = 1;
+}
+
+void set_colour(int colour) {
+    if (colour < 0 || colour > 15) fatal_error(Failure::illegal_function_call);
+    detail::state().colour = colour;
+}
+
+void locate(int row, int column, int cursor_flag) {
+    auto& s = detail::state();
+    const bool row_ok = (row >= s.window_top && row <= s.window_bottom) || row == last_row();
+    if (!row_ok || column < 1 || column > text_columns || cursor_flag < 0 || cursor_flag > 1) {
+        fatal_error(Failure::illegal_function_call);
+    }
+    s.row = row;
+    s.column = column;
+    s.cursor_flag = cursor_flag;
+}
+
+void locate(int row, int column) { locate(row, column, detail::state().cursor_flag); }
+
+void print_text(std::string_view text, bool new_line_after) {
+    auto& s = detail::state();
+    if (s.graphics) {
+        print_on_graphics(text, new_line_after);
+        return;
+    }
+    detail::display().write_text(text);
+    s.column = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(s.column) + text.size(), text_columns + 1));
+    if (new_line_after) detail::new_line();
+}
+
+int current_colour() { return detail::state().colour; }
+int cursor_row() { return detail::state().row; }
+int cursor_column() { return detail::state().column; }
+int text_window_top() { return detail::state().window_top; }
+int text_window_bottom() { return detail::state().window_bottom; }
+
+}  // namespace screen

@@ -1,0 +1,128 @@
+// Reading a number from text, as typed values and file input are read.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "fatal_error.h"
+#include "screen_services.h"
+
+namespace screen {
+
+namespace {
+
+bool ignored(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+    if (digit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+double whole_number(std::string_view digits, int base) {
+    long double value = 0;
+    for (char c : digits) {
+        int d = hex_value(c);
+        if (d < 0 || d >= base) break;
+        value = value * base + d;
+        if (value > 1.7976931348623157e308L) fatal_error(Failure::overflow);
+    }
+    return static_cast<double>(value);
+}
+
+// The characters of a decimal number with the ignored ones taken out; reads no
+// further than the number goes.
+class DecimalReader {
+public:
+    explicit DecimalReader(std::string_view text) : text_(text) {}
+    char peek() {
+        while (at_ < text_.size() && ignored(text_[at_])) ++at_;
+        return at_ < text_.size() ? text_[at_] : '\0';
+    }
+    void take() { ++at_; }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+// At most this many significant digits are kept; a double never needs more
+// to be rounded correctly, and any non-zero digit beyond is kept as one sticky 1.
+constexpr std::size_t kept_digits = 800;
+constexpr long exponent_limit = 100000;
+
+double decimal_number(std::string_view text) {
+    DecimalReader in(text);
+    bool negative = false;
+    if (in.peek() == '+' || in.peek() == '-') {
+        negative = in.peek() == '-';
+        in.take();
+    }
+    std::string digits;
+    long exponent = 0;  // of the last kept digit
+    bool sticky = false, seen_point = false, seen_digit = false;
+    for (char c = in.peek();; c = in.peek()) {
+        if (digit(c)) {
+            seen_digit = true;
+            if (digits.empty() && c == '0') {
+                if (seen_point) --exponent;
+            } else if (digits.size() < kept_digits) {
+                digits += c;
+                if (seen_point) --exponent;
+            } else {
+                sticky = sticky || c != '0';
+                if (!seen_point) ++exponent;
+            }
+        } else if (c == '.' && !seen_point) {
+            seen_point = true;
+        } else {
+            break;
+        }
+        in.take();
+    }
+    char marker = in.peek();
+    if (seen_digit && (marker == 'e' || marker == 'E' || marker == 'd' || marker == 'D')) {
+        in.take();
+        bool negative_exponent = false;
+        if (in.peek() == '+' || in.peek() == '-') {
+            negative_exponent = in.peek() == '-';
+            in.take();
+        }
+        long written = 0;
+        while (digit(in.peek())) {
+            written = std::min(written * 10 + (in.peek() - '0'), exponent_limit);
+            in.take();
+        }
+        exponent += negative_exponent ? -written : written;
+    }
+    if (digits.empty()) return 0.0;
+    if (sticky) {
+        digits += '1';
+        --exponent;
+    }
+    exponent = std::max(-exponent_limit * 2, std::min(exponent, exponent_limit * 2));
+    std::string literal = digits + "e" + std::to_string(exponent);
+    errno = 0;
+    double value = std::strtod(literal.c_str(), nullptr);
+    if (errno == ERANGE && std::isinf(value)) fatal_error(Failure::overflow);
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+double text_to_number(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && ignored(text[start])) ++start;
+    std::string_view rest = text.substr(start);
+    if (rest.size() >= 2 && rest[0] == '&') {
+        char kind = rest[1];
+        if (kind == 'h' || kind == 'H') return whole_number(rest.substr(2), 16);
+        if (kind == 'o' || kind == 'O') return whole_number(rest.substr(2), 8);
+        if (digit(kind)) return whole_number(rest.substr(1), 8);
+    }
+    return decimal_number(text);
+}
+
+}  // namespace screen

@@ -1,0 +1,82 @@
+#include "test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+void nothing() {}
+
+RunResult collect(int status, const screen::HeadlessDisplay& display) {
+    RunResult result;
+    result.status = status;
+    result.text = display.text_output();
+    result.errors = display.error_output();
+    result.beeps = display.beeps();
+    result.pixels = screen::pixels();
+    return result;
+}
+
+}  // namespace
+
+RunResult run_headless(const screen::Program& program, std::string_view script,
+                       const std::filesystem::path& dir, int start_hundredths) {
+    InDirectory in_dir(dir);
+    screen::HeadlessDisplay display(script, start_hundredths);
+    int status = screen::run_program(program, display);
+    return collect(status, display);
+}
+
+RunResult run_body(void (*body)(), std::string_view script, int start_hundredths) {
+    screen::Program program{"testprog", body, nothing};
+    screen::HeadlessDisplay display(script, start_hundredths);
+    int status = screen::run_program(program, display);
+    return collect(status, display);
+}
+
+TempDir::TempDir() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("lorpavin-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a scratch folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempDir::write(const std::string& name, std::string_view content) const {
+    auto file = path_ / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+    return file;
+}
+
+InDirectory::InDirectory(const std::filesystem::path& dir)
+    : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+}
+
+InDirectory::~InDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
+std::filesystem::path data_dir() { return std::filesystem::path(LORPAVIN_SOURCE_DIR) / "data"; }
+
+}  // namespace testing_support

@@ -1,0 +1,61 @@
+// Helpers shared by the tests: running code on the headless screen, and
+// scratch folders to run it in.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "headless_display.h"
+#include "program.h"
+#include "screen_services.h"
+
+namespace testing_support {
+
+struct RunResult {
+    int status = 0;  // exit status, or screen::still_running
+    std::string text;    // text screen output (code page 437)
+    std::string errors;  // standard error output
+    int beeps = 0;
+    screen::Pixels pixels{};
+};
+
+// Runs a whole program on the headless screen with a key script, in dir.
+RunResult run_headless(const screen::Program& program, std::string_view script,
+                       const std::filesystem::path& dir = std::filesystem::current_path(),
+                       int start_hundredths = screen::HeadlessDisplay::noon_hundredths);
+// Runs a piece of code as a program named "testprog" (stop does nothing).
+RunResult run_body(void (*body)(), std::string_view script = "",
+                   int start_hundredths = screen::HeadlessDisplay::noon_hundredths);
+
+// A fresh empty folder, removed with everything in it at the end of its scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Writes a file in the folder and returns its path.
+    std::filesystem::path write(const std::string& name, std::string_view content) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Changes the working folder for the scope's duration.
+class InDirectory {
+public:
+    explicit InDirectory(const std::filesystem::path& dir);
+    ~InDirectory();
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// The project's data/ folder in the source tree.
+std::filesystem::path data_dir();
+
+}  // namespace testing_support

@@ -1,0 +1,154 @@
+#include "replay.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "code_page.h"
+#include "headless_display.h"
+#include "screenshot.h"
+
+#ifdef LORPAVIN_HAVE_SIMULATOR
+#include "darnepok.h"
+#endif
+#ifdef LORPAVIN_HAVE_CALCULATOR
+#include "quovelin.h"
+#endif
+
+namespace replay {
+
+namespace {
+
+struct Options {
+    std::string program;
+    std::string keys;
+    std::string dir = ".";
+    int clock = screen::HeadlessDisplay::noon_hundredths;
+    std::string png;
+    std::string raw;
+};
+
+constexpr const char* usage =
+    "usage: lorpavin-replay PROGRAM [--keys SCRIPT] [--dir DIR] [--clock HH:MM:SS.CC] "
+    "[--png FILE] [--raw FILE]";
+
+// HH:MM:SS.CC, the hundredths optional.
+std::optional<int> parse_clock(const std::string& text) {
+    unsigned h = 0, m = 0, s = 0, c = 0;
+    char tail = 0;
+    int fields = std::sscanf(text.c_str(), "%2u:%2u:%2u.%2u%c", &h, &m, &s, &c, &tail);
+    if (fields == 3 && text.size() != 8) return std::nullopt;
+    if ((fields != 3 && fields != 4) || h > 23 || m > 59 || s > 59) return std::nullopt;
+    if (fields == 4 && text.size() != 11) return std::nullopt;
+    return static_cast<int>(((h * 60 + m) * 60 + s) * 100 + c);
+}
+
+Options parse(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) throw std::invalid_argument("no PROGRAM given");
+    Options options;
+    options.program = arguments[0];
+    for (std::size_t i = 1; i < arguments.size(); i += 2) {
+        const std::string& flag = arguments[i];
+        if (i + 1 >= arguments.size()) throw std::invalid_argument(flag + " needs a value");
+        const std::string& value = arguments[i + 1];
+        if (flag == "--keys") {
+            options.keys = value;
+        } else if (flag == "--dir") {
+            options.dir = value;
+        } else if (flag == "--clock") {
+            auto clock = parse_clock(value);
+            if (!clock) throw std::invalid_argument("bad --clock " + value + " (HH:MM:SS.CC expected)");
+            options.clock = *clock;
+        } else if (flag == "--png") {
+            options.png = value;
+        } else if (flag == "--raw") {
+            options.raw = value;
+        } else {
+            throw std::invalid_argument("unknown option " + flag);
+        }
+    }
+    return options;
+}
+
+std::string absolute(const std::string& path) {
+    return path.empty() ? path : std::filesystem::absolute(path).string();
+}
+
+}  // namespace
+
+const screen::Program* find_program(const std::string& name) {
+#ifdef LORPAVIN_HAVE_SIMULATOR
+    if (name == "darnepok") return &darnepok::program();
+#endif
+#ifdef LORPAVIN_HAVE_CALCULATOR
+    if (name == "quovelin") return &quovelin::program();
+#endif
+    (void)name;
+    return nullptr;
+}
+
+std::vector<std::string> program_names() {
+    std::vector<std::string> names;
+    for (const char* name : {"quovelin", "darnepok"}) {
+        if (find_program(name)) names.emplace_back(name);
+    }
+    return names;
+}
+
+int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::vector<screen::ScriptToken> script;
+    try {
+        options = parse(arguments);
+        script = screen::parse_key_script(options.keys);
+    } catch (const std::invalid_argument& bad) {
+        err << "lorpavin-replay: " << bad.what() << "\n" << usage << "\n";
+        return 2;
+    }
+    const screen::Program* program = find_program(options.program);
+    if (!program) {
+        err << "lorpavin-replay: unknown program " << options.program << " (known:";
+        for (const auto& name : program_names()) err << " " << name;
+        err << ")\n";
+        return 2;
+    }
+    std::error_code dir_error;
+    if (!std::filesystem::is_directory(options.dir, dir_error)) {
+        err << "lorpavin-replay: no such folder " << options.dir << "\n";
+        return 2;
+    }
+    // Snapshot and output files are named relative to where the tool was started.
+    for (auto& token : script) {
+        if (token.kind == screen::ScriptToken::Kind::snap) token.file = absolute(token.file);
+    }
+    const std::string png = absolute(options.png), raw = absolute(options.raw);
+    const auto here = std::filesystem::current_path();
+
+    screen::HeadlessDisplay display(std::move(script), options.clock);
+    int status = 0;
+    try {
+        std::filesystem::current_path(options.dir);
+        status = screen::run_program(*program, display);
+    } catch (const std::exception& failure) {
+        std::filesystem::current_path(here, dir_error);
+        err << "lorpavin-replay: " << failure.what() << "\n";
+        return 2;
+    }
+    std::filesystem::current_path(here, dir_error);
+
+    out << screen::cp437_to_utf8(display.text_output());
+    out << "beeps: " << display.beeps() << "\n";
+    out << "exit: " << (status == screen::still_running ? std::string("running") : std::to_string(status))
+        << "\n";
+    std::string error;
+    for (const auto& [path, writer] : {std::pair{png, &screen::write_png}, std::pair{raw, &screen::write_raw}}) {
+        if (!path.empty() && !writer(screen::pixels(), path, &error)) {
+            err << "lorpavin-replay: " << error << "\n";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace replay

@@ -1,0 +1,25 @@
+// The replay tool: runs one of the programs on the headless screen with a key
+// script and reports what it did.
+//
+//   lorpavin-replay PROGRAM [--keys SCRIPT] [--dir DIR] [--clock HH:MM:SS.CC]
+//                           [--png FILE] [--raw FILE]
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace replay {
+
+// The programs the tool can run, by name; nullptr for an unknown name.
+const screen::Program* find_program(const std::string& name);
+std::vector<std::string> program_names();
+
+// Runs the tool with its arguments (without the tool's own name). Writes the
+// program's text screen, "beeps: N" and "exit: CODE" to out; returns 0, or 2
+// with a message on err for bad arguments.
+int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace replay
