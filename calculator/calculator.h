@@ -1,0 +1,49 @@
+// The calculator's program-wide state and the procedures its pages share.
+// Every page reads and writes this state directly.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quovelin {
+
+// The five settings, read from quovelin.dat (see settings.cpp).
+extern float quay_height;    // m
+extern float quay_length;    // m
+extern float third_setting;  // m/s
+extern float ship_mass;      // kg
+extern float slope_angle;    // degrees
+
+// Set by compute_forces.
+extern float weight;           // N
+extern float normal_force;     // N
+extern float resultant_force;  // N
+extern float acceleration;     // m/s^2
+
+// The hint rotation shared by all pages that wait.
+extern float hint_counter;
+extern float hint_reference_time;
+
+// Resets all of the above to 0, as at program start.
+void reset_state();
+
+void load_settings();
+void compute_forces();
+
+// Repaints the page area and blanks the hint row; leaves colour 3 current.
+void clear_page();
+// The page waiting loop: rotates the given hints every four seconds until a
+// key is read, and gives that key back.
+std::string page_wait(const std::vector<std::string_view>& hints);
+
+// The pages, each entered after clear_page; each ends with clear_page.
+void motion_page();
+void forces_page();
+void data_screen();
+void help_page();
+
+// The one-line entry field: row, first column, places.
+std::string edit_field(int row, int column, int places);
+
+}  // namespace quovelin
