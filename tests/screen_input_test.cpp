@@ -1,0 +1,178 @@
+// Keys, the clock, the bell, text-to-number and the number model's checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fatal_error.h"
+#include "number_model.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::run_body;
+
+std::vector<std::string> polled;
+
+TEST(Keys, ComeOldestFirstWithExtendedKeysAsNulAndScanCode) {
+    polled.clear();
+    run_body(
+        [] {
+            for (int i = 0; i < 12; ++i) polled.push_back(screen::poll_key());
+        },
+        "a Left Esc wait:0.02 Enter F10 Del \"x y\"");
+    const std::vector<std::string> expected = {
+        "a", std::string("\0K", 2), "\x1b", "", "", "\r", std::string("\0D", 2), std::string("\0S", 2),
+        "x", " ", "y"};
+    ASSERT_GE(polled.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(polled.begin(), polled.begin() + 11), expected);
+}
+
+TEST(Keys, NothingTypedGivesTheEmptyText) {
+    polled.clear();
+    auto result = run_body([] { polled.push_back(screen::poll_key()); }, "wait:1");
+    EXPECT_EQ(polled, std::vector<std::string>{""});
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Keys, TheRunEndsWhenTheScriptIsUsedUp) {
+    auto result = run_body([] {
+        for (;;) screen::poll_key();
+    }, "a b");
+    EXPECT_EQ(result.status, screen::still_running);
+}
+
+TEST(KeyScript, BadTokensAreRefusedClearly) {
+    for (const char* bad : {"Foo", "wait:", "wait:-1", "wait:abc", "\"open", "ab"}) {
+        EXPECT_THROW(screen::parse_key_script(bad), std::invalid_argument) << bad;
+    }
+    auto tokens = screen::parse_key_script("\xC2\xB0 F1 snap:x.png wait:1.5");
+    ASSERT_EQ(tokens.size(), 4u);
+    EXPECT_EQ(tokens[0].key, "\xF8");  // the degree sign, typed as UTF-8
+    EXPECT_EQ(tokens[1].key, std::string("\0;", 2));
+    EXPECT_EQ(tokens[2].file, "x.png");
+    EXPECT_EQ(tokens[3].wait_hundredths, 150);
+}
+
+std::vector<float> readings;
+
+TEST(Clock, SecondsSinceMidnightMovingOnlyWhileTheScriptWaits) {
+    readings.clear();
+    run_body(
+        [] {
+            readings.push_back(screen::clock_seconds());
+            for (int i = 0; i < 5; ++i) screen::poll_key();
+            readings.push_back(screen::clock_seconds());
+        },
+        "a wait:0.03 b");
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0], 43200.0f);
+    EXPECT_EQ(readings[1], 43200.03f);
+}
+
+TEST(Clock, RestartsAtMidnight) {
+    readings.clear();
+    run_body(
+        [] {
+            readings.push_back(screen::clock_seconds());
+            for (int i = 0; i < 3; ++i) screen::poll_key();
+            readings.push_back(screen::clock_seconds());
+        },
+        "wait:0.03", ((23 * 60 + 59) * 60 + 59) * 100 + 99);
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0], 86399.99f);
+    EXPECT_LT(readings[1], 1.0f);
+    EXPECT_EQ(readings[1], 0.02f);
+}
+
+TEST(Bell, BeepsAreCounted) {
+    auto result = run_body([] {
+        screen::beep();
+        screen::beep();
+    });
+    EXPECT_EQ(result.beeps, 2);
+}
+
+TEST(TextToNumber, Rules) {
+    const struct {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"", 0},           {"abc", 0},           {".", 0},          {" 12.5", 12.5},
+        {"1 2", 12},       {"1,5", 1},           {"2e3", 2000},     {"2E3", 2000},
+        {"2d3", 2000},     {"2D-3", 0.002},      {"-3", -3},        {"+4.5", 4.5},
+        {"\t1\r\n7", 17},  {"- 5", -5},          {"1.2.3", 1.2},    {".05", 0.05},
+        {"0.000", 0},      {"&H1F", 31},         {"&hff", 255},     {"&O17", 15},
+        {"&17", 15},       {"&", 0},             {"&X1", 0},        {"12abc", 12},
+        {"1e", 1},         {"1e+", 1},           {"e5", 0},         {"1.5e-08", 1.5e-08},
+        {"00012", 12},     {"1e-400", 0},        {"123456789012345678901234567890", 1.2345678901234568e29},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screen::text_to_number(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(TextToNumber, LongDigitStringsRoundCorrectly) {
+    // 0.1 followed by many zeros and a final 1 lies just above 0.1.
+    std::string almost = "0.1" + std::string(5000, '0') + "1";
+    EXPECT_EQ(screen::text_to_number(almost), 0.1);
+    std::string many(3000, '9');
+    EXPECT_EQ(screen::text_to_number("0." + many), 1.0);
+    EXPECT_EQ(screen::text_to_number("1" + std::string(300, '0')), 1e300);
+}
+
+std::string overflow_text;
+
+TEST(TextToNumber, ANumberTooLargeIsAnOverflow) {
+    for (const std::string& text : std::vector<std::string>{"1e309", "1" + std::string(400, '0'), "&H" + std::string(300, 'F'), "9D99999999999"}) {
+        overflow_text = text;
+        auto result = run_body([] { screen::text_to_number(overflow_text); });
+        EXPECT_EQ(result.status, 1) << text;
+        EXPECT_EQ(result.errors, "Overflow in module TESTPROG at address 1000:0006\n") << text;
+    }
+}
+
+// The number model's checks, each as the fatal report it gives.
+struct Fault {
+    const char* what;
+    void (*compute)();
+    const char* message;
+};
+
+const Fault faults[] = {
+    {"1 / 0", [] { screen::divide(1, 0); }, "Division by zero"},
+    {"-2 / 0", [] { screen::divide(-2, 0); }, "Division by zero"},
+    {"0 / 0", [] { screen::divide(0, 0); }, "Overflow"},
+    {"store 1e39", [] { screen::store(1e39L); }, "Overflow"},
+    {"store -3.5e38", [] { screen::store(-3.5e38L); }, "Overflow"},
+    {"store infinity", [] { screen::store(HUGE_VALL); }, "Overflow"},
+    {"store NaN", [] { screen::store(std::nanl("")); }, "Overflow"},
+    {"square root of -1", [] { screen::square_root(-1); }, "Illegal function call"},
+    {"whole number 32767.5", [] { screen::to_integer(32767.5L); }, "Overflow"},
+    {"whole number -32769", [] { screen::to_integer(-32769); }, "Overflow"},
+};
+void (*compute)();
+
+TEST(NumberModel, FaultsEndWithTheirReport) {
+    for (const auto& fault : faults) {
+        compute = fault.compute;
+        auto result = run_body([] { compute(); });
+        EXPECT_EQ(result.status, 1) << fault.what;
+        EXPECT_EQ(result.errors.substr(0, result.errors.find(" in ")), fault.message) << fault.what;
+    }
+}
+
+TEST(NumberModel, ValuesWithinRange) {
+    EXPECT_EQ(screen::store(3.4028234e38L), 3.4028234e38f);
+    EXPECT_EQ(screen::store(1e-50L), 0.0f);
+    EXPECT_EQ(screen::divide(1, 3), 1.0L / 3.0L);
+    EXPECT_EQ(screen::square_root(0), 0);
+    EXPECT_EQ(screen::to_integer(2.5L), 2);
+    EXPECT_EQ(screen::to_integer(3.5L), 4);
+    EXPECT_EQ(screen::to_integer(-32768.4L), -32768);
+    // Extended precision: 1/3 stored once is the float nearest to 1/3.
+    EXPECT_EQ(screen::store(screen::divide(1, 3)), 1.0f / 3.0f);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Lines and points: the pixel rule, clipping and the rounding of coordinates.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "test_support.h"
+
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+// The line rule in its integer form: e starts at 4a - b; after each pixel step
+// along the major axis, and along the minor one too when e >= 0.
+PixelSet reference_line(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    PixelSet set;
+    const int dx = x2 - x1, dy = y2 - y1, sy = dy < 0 ? -1 : 1;
+    if (dx == 0) {
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) set.insert({x1, y});
+        return set;
+    }
+    const bool x_major = dx > std::abs(dy);
+    const int b = x_major ? dx : std::abs(dy), a = x_major ? std::abs(dy) : dx;
+    int x = x1, y = y1, e = 4 * a - b;
+    for (int m = 0; m <= b; ++m) {
+        set.insert({x, y});
+        if (x_major) ++x; else y += sy;
+        if (e >= 0) {
+            if (x_major) y += sy; else ++x;
+            e += 4 * (a - b);
+        } else {
+            e += 4 * a;
+        }
+    }
+    return set;
+}
+
+PixelSet on_screen(const PixelSet& set) {
+    PixelSet visible;
+    for (auto [x, y] : set)
+        if (x >= 0 && x < 640 && y >= 0 && y < 480) visible.insert({x, y});
+    return visible;
+}
+
+PixelSet inked(const screen::Pixels& pixels) {
+    PixelSet set;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (pixels[static_cast<std::size_t>(y * 640 + x)] != 0) set.insert({x, y});
+    return set;
+}
+
+struct Line {
+    int x1, y1, x2, y2;
+};
+Line current_line;
+
+testing_support::RunResult draw(const Line& line) {
+    current_line = line;
+    return testing_support::run_body([] {
+        screen::set_graphics_mode();
+        screen::set_colour(12);
+        auto [x1, y1, x2, y2] = current_line;
+        screen::draw_line(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                          static_cast<float>(y2));
+    });
+}
+
+TEST(Lines, DocumentedExamples) {
+    EXPECT_EQ(inked(draw({0, 0, 4, 1}).pixels), (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(inked(draw({4, 1, 0, 0}).pixels), (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(inked(draw({0, 0, 1, 4}).pixels), (PixelSet{{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}));
+    EXPECT_EQ(inked(draw({100, 431, 100, 431}).pixels), (PixelSet{{100, 431}}));
+}
+
+TEST(Lines, FollowTheIntegerRuleInEveryDirection) {
+    const Line lines[] = {
+        {10, 10, 200, 17},   {200, 17, 10, 10},   {10, 300, 200, 290}, {50, 50, 53, 300},
+        {53, 300, 50, 50},   {300, 100, 300, 20}, {17, 41, 623, 41},   {0, 0, 479, 479},
+        {479, 0, 0, 479},    {111, 431, 512, 448}, {320, 240, 321, 100}, {5, 5, 6, 5},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2);
+        EXPECT_EQ(inked(draw(line).pixels), reference_line(line.x1, line.y1, line.x2, line.y2));
+    }
+}
+
+TEST(Lines, ClippedToTheScreenKeepTheirVisiblePixels) {
+    const Line lines[] = {{-100, -30, 700, 500}, {600, -50, 700, 300}, {-5, 200, 20000, 210}, {320, -32768, 321, 32767}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2);
+        EXPECT_EQ(inked(draw(line).pixels), on_screen(reference_line(line.x1, line.y1, line.x2, line.y2)));
+    }
+    EXPECT_TRUE(inked(draw({-10, -10, -1, 400}).pixels).empty());
+    EXPECT_TRUE(inked(draw({640, 0, 900, 479}).pixels).empty());
+}
+
+float point_x, point_y;
+
+PixelSet plot(float x, float y) {
+    point_x = x;
+    point_y = y;
+    return inked(testing_support::run_body([] {
+                     screen::set_graphics_mode();
+                     screen::plot_point(point_x, point_y);
+                 }).pixels);
+}
+
+TEST(Points, RoundHalfToEvenAndIgnoreTheOffScreen) {
+    EXPECT_EQ(plot(638.5f, 10), (PixelSet{{638, 10}}));
+    EXPECT_EQ(plot(10.5f, 11.5f), (PixelSet{{10, 12}}));
+    EXPECT_EQ(plot(-0.5f, 3.4999f), (PixelSet{{0, 3}}));
+    EXPECT_EQ(plot(2.5001f, 3.6f), (PixelSet{{3, 4}}));
+    EXPECT_TRUE(plot(639.5f, 10).empty());
+    EXPECT_TRUE(plot(-0.51f, 10).empty());
+    EXPECT_TRUE(plot(10, 479.5f).empty());
+}
+
+TEST(Points, ACoordinateBeyondTheWholeNumberRangeIsAnOverflow) {
+    for (float x : {1e30f, -32768.6f, 32767.5f}) {
+        point_x = x;
+        auto result = testing_support::run_body([] {
+            screen::set_graphics_mode();
+            screen::plot_point(point_x, 5);
+        });
+        EXPECT_EQ(result.status, 1) << x;
+        EXPECT_NE(result.errors.find("Overflow in module TESTPROG"), std::string::npos) << x;
+    }
+    point_x = -32768.5f;  // rounds to the even -32768, which fits
+    EXPECT_EQ(testing_support::run_body([] {
+                  screen::set_graphics_mode();
+                  screen::plot_point(point_x, 5);
+              }).status,
+              0);
+}
+
+TEST(Fill, PaintsTheWholeEmptyScreenAndStopsAtItsOwnColour) {
+    auto result = testing_support::run_body([] {
+        screen::set_graphics_mode();
+        screen::set_colour(3);
+        screen::draw_line(0, 200, 639, 200);  // a border of the fill colour
+        screen::flood_fill(100, 100, 3);
+    });
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            ASSERT_EQ(result.pixels[static_cast<std::size_t>(y * 640 + x)], y <= 200 ? 3 : 0) << x << "," << y;
+        }
+    }
+    result = testing_support::run_body([] {
+        screen::set_graphics_mode();
+        screen::clear_screen();
+        screen::flood_fill(100, 100, 3);
+        screen::flood_fill(-1, 5, 4);  // outside: nothing
+    });
+    for (auto p : result.pixels) ASSERT_EQ(p, 3);
+}
+
+}  // namespace
