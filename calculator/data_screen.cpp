@@ -1,0 +1,113 @@
+// The data screen: four settings shown and edited within their limits, or all
+// five reloaded from the settings file.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calculator.h"
+#include "number_format.h"
+#include "number_model.h"
+#include "screen_services.h"
+#include "text_drawing.h"
+
+namespace quovelin {
+
+namespace {
+
+struct DataItem {
+    std::string_view key;
+    std::string_view label;
+    float y;
+    float* setting;
+    int row;
+    double upper_limit;
+};
+
+// The heaviest ship the screen accepts, in kg. Heavier values become this
+// limit, as the other items' values become theirs. With the quay height at
+// most 50 m, the converted energy then stays at most 98100 kJ, which the
+// motion page still shows in full in its five digits.
+constexpr double mass_limit = 200000;
+
+const std::array<DataItem, 4> data_items{{
+    {"1", "1 - Hoogte kade    :", 80, &quay_height, 6, 50},
+    {"2", "2 - Lengte kade    :", 112, &quay_length, 8, 15},
+    {"3", "3 - Helling hoek   :", 144, &slope_angle, 10, 89},
+    {"4", "4 - Massa schip    :", 176, &ship_mass, 12, mass_limit},
+}};
+
+constexpr float label_x = 40;
+constexpr int value_column = 36;
+constexpr int value_places = 8;
+constexpr float smallest_value = 0.001f;
+constexpr std::string_view reload_key = "5";
+constexpr std::string_view escape_key = "\x1B";
+constexpr std::string_view prompt = "Tik 1/2/3/4 om aan te passen of ESC voor menu.";
+
+const std::vector<std::string_view> data_hints{
+    "Toets 5 voor standaart instellingen",
+    prompt,
+};
+
+void draw_labels() {
+    screen::set_colour(5);
+    textdisplay::draw_text("GEGEVENS", 260, 50);
+    for (const DataItem& item : data_items) textdisplay::draw_text(item.label, label_x, item.y);
+    textdisplay::draw_text("5 - Standaart gegevens terugzetten", label_x, 208);
+}
+
+void show_values() {
+    for (const DataItem& item : data_items) {
+        screen::locate(item.row, value_column - 1);
+        screen::print_text(std::string(10, ' '), true);
+    }
+    screen::set_colour(14);
+    for (const DataItem& item : data_items) {
+        screen::locate(item.row, value_column);
+        screen::print_text(textdisplay::format_number(*item.setting, value_places), true);
+    }
+    screen::set_colour(14);
+    textdisplay::draw_centred(prompt, 28);
+}
+
+const DataItem* item_for(std::string_view key) {
+    for (const DataItem& item : data_items)
+        if (item.key == key) return &item;
+    return nullptr;
+}
+
+void edit_item(const DataItem& item) {
+    std::string typed = edit_field(item.row, value_column, value_places);
+    float& value = *item.setting;
+    value = screen::store(screen::text_to_number(typed));
+    if (value <= 0) value = smallest_value;
+    if (value > item.upper_limit) value = static_cast<float>(item.upper_limit);
+}
+
+// Waits until a key the screen acts on arrives; other keys only restart the wait.
+std::string wait_for_choice() {
+    for (;;) {
+        std::string key = page_wait(data_hints);
+        if (key == escape_key || key == reload_key || item_for(key)) return key;
+    }
+}
+
+}  // namespace
+
+void data_screen() {
+    draw_labels();
+    for (;;) {
+        show_values();
+        std::string key = wait_for_choice();
+        if (key == escape_key) break;
+        if (key == reload_key) {
+            load_settings();
+        } else {
+            edit_item(*item_for(key));
+        }
+    }
+    clear_page();
+}
+
+}  // namespace quovelin
