@@ -1,0 +1,91 @@
+// The force model of the ship on the slipway, and the page that shows it with
+// its fixed explanatory figure.
+#include <cmath>
+#include <string_view>
+
+#include "calculator.h"
+#include "number_format.h"
+#include "number_model.h"
+#include "screen_services.h"
+#include "text_drawing.h"
+
+namespace quovelin {
+
+namespace {
+
+using screen::extended;
+
+constexpr float gravity = 9.81f;
+constexpr double degrees_per_radian = 57.29577950560105;
+
+struct Line {
+    float x1, y1, x2, y2;
+};
+
+struct Label {
+    std::string_view text;
+    float x, y;
+};
+
+constexpr Line quay[] = {{50, 125, 50, 210}, {50, 125, 175, 140}, {50, 210, 175, 210}, {175, 140, 175, 210}};
+constexpr Line hull[] = {{140, 134, 215, 144}, {140, 134, 130, 100}, {215, 144, 238, 118}, {130, 100, 238, 118}};
+// Weight, normal force and resultant force: each a shaft and two head strokes.
+constexpr Line arrows[] = {
+    {175, 139, 175, 220}, {175, 220, 172, 218}, {175, 220, 178, 218},
+    {175, 139, 193, 70},  {193, 70, 190, 72},   {193, 70, 196, 73},
+    {175, 139, 220, 145}, {220, 145, 216, 148}, {220, 145, 216, 141},
+};
+constexpr Label figure_labels[] = {{"Fz", 170, 210}, {"Fn", 175, 50}, {"Fres", 220, 140}, {"fig. 1", 64, 160}};
+constexpr Label result_labels[] = {
+    {"Zwaartekracht (Fz)  :          N", 20, 240},
+    {"Normaalkracht (Fn)  :          N", 20, 272},
+    {"Res.  kracht (Fres) :          N", 20, 304},
+};
+constexpr float value_x = 240;
+
+template <std::size_t n>
+void draw_lines(int colour, const Line (&lines)[n]) {
+    screen::set_colour(colour);
+    for (const Line& line : lines) screen::draw_line(line.x1, line.y1, line.x2, line.y2);
+}
+
+template <std::size_t n>
+void draw_labels(int colour, const Label (&labels)[n]) {
+    screen::set_colour(colour);
+    for (const Label& label : labels) textdisplay::draw_text(label.text, label.x, label.y);
+}
+
+void draw_values() {
+    screen::set_colour(0);
+    const float values[] = {weight, normal_force, resultant_force};
+    for (std::size_t i = 0; i < 3; ++i) {
+        textdisplay::draw_text(textdisplay::format_number(values[i], 5), value_x, result_labels[i].y);
+    }
+}
+
+}  // namespace
+
+void compute_forces() {
+    const extended radians = extended{slope_angle} / extended{degrees_per_radian};
+    weight = screen::store(extended{ship_mass} * gravity);
+    normal_force = screen::store(extended{weight} * std::cos(radians));
+    resultant_force = screen::store(extended{weight} * std::sin(radians));
+    acceleration = screen::store(screen::divide(resultant_force, ship_mass));
+}
+
+void forces_page() {
+    compute_forces();
+    draw_lines(0, quay);
+    draw_lines(15, hull);
+    draw_lines(14, arrows);
+    draw_labels(0, figure_labels);
+    draw_labels(5, result_labels);
+    draw_values();
+    screen::set_colour(14);
+    textdisplay::draw_centred("Krachten in hellingfase", 28);
+    page_wait({"De weerstand is verwaarloost!", "Druk een toets om naar menu te gaan...",
+               "Krachten in hellingfase"});
+    clear_page();
+}
+
+}  // namespace quovelin

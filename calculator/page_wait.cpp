@@ -1,0 +1,59 @@
+// Clearing the page area, and the page waiting loop with its hint rotation.
+#include <cstddef>
+#include <string>
+
+#include "calculator.h"
+#include "number_model.h"
+#include "screen_services.h"
+#include "text_drawing.h"
+
+namespace quovelin {
+
+namespace {
+
+constexpr float hint_interval = 4;  // seconds; exactly 4 does not count
+constexpr float seconds_per_day = 86400;
+constexpr float hint_row = 28;
+
+void blank_hint_row() { textdisplay::draw_centred(std::string(50, ' '), hint_row); }
+
+// The clock starts again at 0 at midnight: a reading below the reference has
+// wrapped round, or a page left open over midnight would never change its hint.
+screen::extended seconds_since_hint() {
+    screen::extended elapsed = screen::extended{screen::clock_seconds()} - hint_reference_time;
+    if (elapsed < 0) elapsed += seconds_per_day;
+    return elapsed;
+}
+
+// One step of the rotation, in the current colour: the next message after the
+// one the shared counter names.
+void rotate_hint(const std::vector<std::string_view>& hints) {
+    if (hints.empty()) return;
+    if (hint_counter >= static_cast<float>(hints.size())) hint_counter = 0;
+    blank_hint_row();
+    hint_counter = screen::store(screen::extended{hint_counter} + 1);
+    textdisplay::draw_centred(hints[static_cast<std::size_t>(hint_counter) - 1], hint_row);
+    hint_reference_time = screen::clock_seconds();
+}
+
+}  // namespace
+
+void clear_page() {
+    screen::set_colour(3);
+    for (int y = 41; y <= 407; ++y) {
+        screen::draw_line(17, static_cast<float>(y), 623, static_cast<float>(y));
+    }
+    blank_hint_row();
+}
+
+std::string page_wait(const std::vector<std::string_view>& hints) {
+    const std::string no_key(1, '\0');
+    hint_reference_time = screen::clock_seconds();
+    for (;;) {
+        if (seconds_since_hint() > hint_interval) rotate_hint(hints);
+        std::string key = screen::poll_key();
+        if (key > no_key) return key;
+    }
+}
+
+}  // namespace quovelin

@@ -1,0 +1,103 @@
+// The settings file quovelin.dat: five numbers as text, read in file order
+// into the five settings. The file is only ever read.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "calculator.h"
+#include "fatal_error.h"
+#include "number_model.h"
+#include "screen_services.h"
+
+namespace quovelin {
+
+namespace {
+
+constexpr const char* settings_file_name = "quovelin.dat";
+
+// No number needs a text this long; the rest of an overlong value is read past,
+// so that no file, however large, is held in memory.
+constexpr std::size_t longest_value_text = 65536;
+
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, CloseFile>;
+
+// Only a regular file is read: a device or pipe in its place could give input
+// without end.
+File open_settings() {
+    errno = 0;
+    File file(std::fopen(settings_file_name, "rb"));
+    if (!file) {
+        screen::fatal_error(errno == ENOENT ? screen::Failure::file_not_found
+                                            : screen::Failure::path_file_access_error);
+    }
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+        screen::fatal_error(screen::Failure::path_file_access_error);
+    }
+    return file;
+}
+
+// The open file with one character of look-ahead; EOF at its end.
+class Reader {
+public:
+    explicit Reader(std::FILE* file) : file_(file) { take(); }
+    int peek() const { return next_; }
+    void take() {
+        next_ = std::getc(file_);
+        if (next_ == EOF && std::ferror(file_)) screen::fatal_error(screen::Failure::path_file_access_error);
+    }
+
+private:
+    std::FILE* file_;
+    int next_ = EOF;
+};
+
+// A line feed ends a value as a carriage return does, so that files whose
+// lines end in a line feed alone read as their CR LF form.
+bool ends_value(int c) { return c == ',' || c == ' ' || c == '\r' || c == '\n' || c == EOF; }
+
+void skip_blanks(Reader& in) {
+    while (in.peek() == ' ') in.take();
+}
+
+// After a value: one comma, or one line end (CR LF, a lone CR or a lone LF).
+void take_separator(Reader& in) {
+    if (in.peek() == ',' || in.peek() == '\n') {
+        in.take();
+    } else if (in.peek() == '\r') {
+        in.take();
+        if (in.peek() == '\n') in.take();
+    }
+}
+
+float read_value(Reader& in) {
+    skip_blanks(in);
+    if (in.peek() == EOF) screen::fatal_error(screen::Failure::input_past_end_of_file);
+    std::string text;
+    for (; !ends_value(in.peek()); in.take()) {
+        if (text.size() < longest_value_text) text += static_cast<char>(in.peek());
+    }
+    skip_blanks(in);
+    take_separator(in);
+    return screen::store(screen::text_to_number(text));
+}
+
+}  // namespace
+
+void load_settings() {
+    File file = open_settings();
+    Reader in(file.get());
+    quay_height = read_value(in);
+    quay_length = read_value(in);
+    third_setting = read_value(in);
+    ship_mass = read_value(in);
+    slope_angle = read_value(in);
+}
+
+}  // namespace quovelin
