@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
-          xvfb xdotool x11-apps)
+          clang libclang-rt-dev xvfb xdotool)
 
 install_packages() {
     local missing=()
@@ -57,7 +57,13 @@ case "${1:-}" in
     test)
         install_packages
         build build-test -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON -DLORPAVIN_BENCH=OFF
-        cd build-test && ctest --output-on-failure -j "$jobs"
+        (cd build-test && ctest --output-on-failure -j "$jobs")
+        # The fuzz targets need clang's libFuzzer; each runs for a bounded time.
+        if [ -f tests/fuzz/CMakeLists.txt ]; then
+            CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON \
+                -DLORPAVIN_FUZZ=ON -DLORPAVIN_BENCH=OFF
+            (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz)
+        fi
         ;;
     bench)
         install_packages
