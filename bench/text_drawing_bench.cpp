@@ -1,0 +1,102 @@
+// draw_text reopens the font file on every call and reads one record per
+// character; these figures show what a page's labels cost that way.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "font_file.h"
+#include "headless_display.h"
+#include "number_format.h"
+#include "program.h"
+#include "screen_services.h"
+#include "text_drawing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder holding the calculator's font file (or, when the data
+// folder has none, a full-size file with every other pixel inked), made the
+// working folder for the benchmark's lifetime.
+class FontFolder {
+public:
+    FontFolder() : previous_(fs::current_path()) {
+        folder_ = fs::temp_directory_path() / ("lorpavin-bench-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        fs::path shipped = fs::path(LORPAVIN_SOURCE_DIR) / "data" / "courier.pfn";
+        if (fs::exists(shipped)) {
+            fs::copy_file(shipped, folder_ / "courier.pfn", fs::copy_options::overwrite_existing);
+        } else {
+            std::string font(static_cast<std::size_t>(textdisplay::font_file_bytes), '0');
+            for (std::size_t i = 9; i < font.size(); i += 2) font[i] = '1';
+            std::ofstream(folder_ / "courier.pfn", std::ios::binary) << font;
+        }
+        fs::current_path(folder_);
+    }
+    ~FontFolder() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+        fs::remove_all(folder_, ignored);
+    }
+
+private:
+    fs::path previous_;
+    fs::path folder_;
+};
+
+benchmark::State* current;
+void (*operation)(benchmark::State&);
+
+void run_inside_program(benchmark::State& state, void (*op)(benchmark::State&)) {
+    FontFolder folder;
+    current = &state;
+    operation = op;
+    screen::HeadlessDisplay display;
+    screen::Program program{"bench", [] {
+                                screen::set_graphics_mode();
+                                textdisplay::set_font_file("courier.pfn");
+                                operation(*current);
+                            },
+                            [] {}};
+    screen::run_program(program, display);
+}
+
+// A page's worth of labels: 40 calls of 20 characters each.
+void BM_draw_text_page_of_40_labels(benchmark::State& state) {
+    run_inside_program(state, [](benchmark::State& s) {
+        const std::array<std::string, 4> labels = {
+            "Hoogte kade:  12.5 m", "Valtijd:      1.59 s", "Hoek vy/vx:   38.2\xF8 ", "Energie: 9.81\xFAkJ/kg "};
+        for (auto _ : s) {
+            for (int i = 0; i < 40; ++i) {
+                textdisplay::draw_text(labels[static_cast<std::size_t>(i % 4)], 24 + 300 * (i % 2),
+                                       48 + 16 * static_cast<float>(i / 2));
+            }
+        }
+        s.SetItemsProcessed(s.iterations() * 40);
+    });
+}
+BENCHMARK(BM_draw_text_page_of_40_labels)->Unit(benchmark::kMicrosecond);
+
+void BM_draw_text_one_character(benchmark::State& state) {
+    run_inside_program(state, [](benchmark::State& s) {
+        for (auto _ : s) textdisplay::draw_text("W", 100, 100);
+    });
+}
+BENCHMARK(BM_draw_text_one_character);
+
+void BM_format_number(benchmark::State& state) {
+    float value = 0.0123456f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(textdisplay::format_number(value, 5));
+        value += 1.37f;
+    }
+}
+BENCHMARK(BM_format_number);
+
+}  // namespace

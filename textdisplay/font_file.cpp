@@ -1,0 +1,67 @@
+#include "font_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "fatal_error.h"
+
+namespace textdisplay {
+
+namespace {
+
+std::string font_file_name;
+
+[[noreturn]] void access_error() { screen::fatal_error(screen::Failure::path_file_access_error); }
+
+// An absent font file is created empty and stays behind.
+void create_empty(const std::string& name) {
+    // Append mode creates the file without truncating one that appeared meanwhile.
+    std::FILE* created = std::fopen(name.c_str(), "ab");
+    if (created == nullptr) access_error();
+    std::fclose(created);
+}
+
+// A record byte read as a one-character number: the digit's value, and 0 for
+// anything that is not a digit.
+float one_character_number(unsigned char byte) {
+    return byte >= '0' && byte <= '9' ? static_cast<float>(byte - '0') : 0.0f;
+}
+
+}  // namespace
+
+void set_font_file(std::string name) { font_file_name = std::move(name); }
+
+const std::string& font_file() { return font_file_name; }
+
+FontFile::FontFile(const std::string& name) {
+    std::error_code error;
+    auto type = std::filesystem::status(name, error).type();
+    if (type == std::filesystem::file_type::not_found) {
+        create_empty(name);
+    } else if (type != std::filesystem::file_type::regular) {
+        // A directory, a device or a name that cannot even be looked up.
+        access_error();
+    }
+    stream_ = std::fopen(name.c_str(), "rb");
+    if (stream_ == nullptr) access_error();
+}
+
+FontFile::~FontFile() { std::fclose(stream_); }
+
+void load_glyph(const FontFile& font, unsigned char code, InkTable& ink) {
+    std::array<unsigned char, glyph_record_bytes> buffer;
+    buffer.fill(' ');
+    std::size_t got = 0;
+    long offset = font_leading_bytes + glyph_record_bytes * code;
+    if (std::fseek(font.stream(), offset, SEEK_SET) == 0) {
+        got = std::fread(buffer.data(), 1, buffer.size(), font.stream());
+    }
+    // A short read (the end of the file, or a read error) leaves zero bytes.
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
+    std::clearerr(font.stream());
+    for (std::size_t k = 0; k < ink_bytes_read; ++k) ink[k] = one_character_number(buffer[k]);
+}
+
+}  // namespace textdisplay
