@@ -1,0 +1,43 @@
+// The simulator's step change: the old pose erased, the upper water band
+// mended, the new pose drawn and the caption rewritten.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "font_file.h"
+#include "headless_display.h"
+#include "program.h"
+#include "simulator.h"
+
+namespace {
+
+benchmark::State* current;
+
+// Walks 1 to 11 and back again, one step change per iteration, on the
+// screen that start-up drew.
+void walk() {
+    darnepok::start_up();
+    int direction = 1;
+    for (auto _ : *current) {
+        if (darnepok::story_step + direction < 1 || darnepok::story_step + direction > darnepok::step_count) {
+            direction = -direction;
+        }
+        darnepok::shown_step = darnepok::story_step;
+        darnepok::change_step(direction);
+    }
+}
+
+void BM_step_change(benchmark::State& state) {
+    current = &state;
+    // The labels read the shipped font; nothing is written there.
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(LORPAVIN_SOURCE_DIR) / "data");
+    textdisplay::set_font_file("test.pfn");
+    screen::HeadlessDisplay display;
+    screen::Program program{"darnepok", walk, [] {}};
+    screen::run_program(program, display);
+    std::filesystem::current_path(here);
+}
+BENCHMARK(BM_step_change);
+
+}  // namespace

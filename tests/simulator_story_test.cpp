@@ -1,0 +1,514 @@
+// The launch simulator run whole on the headless screen: its start-up picture,
+// the eleven poses, the step keys, the bell at both ends, Esc, and a missing
+// or short font file. Every expected picture is painted here, from the scene's
+// coordinates, the pose table's corners and the line rule, never taken from a
+// run of the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "darnepok.h"
+#include "glyphs.h"
+#include "headless_display.h"
+#include "replay.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+// ---------------------------------------------------------------------------
+// The documented texts and tables.
+
+constexpr std::string_view title = " SIMULATOR LORPAVIN ";
+constexpr std::string_view makers_notice =
+    " darnepok - simulator van de dwarsscheepse tewaterlating - LORPAVIN team ";
+constexpr std::string_view closing_notice =
+    "darnepok - simulator van de dwarsscheepse tewaterlating - LORPAVIN team";
+
+const std::array<std::string_view, 11> captions{
+    " Het casco van het schip is klaar... ",
+    " ...en ligt klaar voor terwaterlating. ",
+    " iedereen opgelet !!! ",
+    " De bootwerkers laten het schip terwater gaan. ",
+    " Het schip glijdt van de helling af. ",
+    " Het zal nu voor het eerst... ",
+    " ...water onder haar kiel hebben. ",
+    " Nog enkele tienden van een seconde. ",
+    " Contact !!! - Het schip raakt water. ",
+    " Zal het drijven... ? ",
+    " Gelukkig het schip drijft !!! ",
+};
+
+struct Point {
+    int x, y;
+};
+
+// P0 = (x, y) and the corners P1, P2, P3 of each pose.
+struct PoseCorners {
+    Point p0, p1, p2, p3;
+};
+const std::array<PoseCorners, 11> pose_table{{
+    {{380, 250}, {477, 229}, {456, 132}, {359, 153}},
+    {{380, 250}, {477, 229}, {456, 132}, {359, 153}},
+    {{380, 250}, {477, 229}, {456, 132}, {359, 153}},
+    {{365, 253}, {462, 232}, {441, 135}, {344, 156}},
+    {{350, 256}, {447, 235}, {426, 138}, {329, 159}},
+    {{335, 259}, {432, 238}, {411, 141}, {314, 162}},
+    {{320, 262}, {417, 241}, {396, 144}, {299, 165}},
+    {{305, 265}, {402, 244}, {381, 147}, {284, 168}},
+    {{275, 275}, {371, 250}, {346, 154}, {250, 179}},
+    {{250, 296}, {340, 254}, {298, 164}, {208, 206}},
+    {{150, 320}, {250, 320}, {250, 220}, {150, 220}},
+}};
+
+// ---------------------------------------------------------------------------
+// A reference painter: the screen's primitives as documented.
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+std::size_t index(int x, int y) { return static_cast<std::size_t>(y * 640 + x); }
+std::uint8_t at(const screen::Pixels& p, int x, int y) { return p[index(x, y)]; }
+
+// Pixel m of b + 1 lies m steps along the major axis and
+// floor(a m / b + 3/4) steps along the minor one, from the left end.
+PixelSet line_pixels(Point from, Point to) {
+    if (from.x > to.x) std::swap(from, to);
+    PixelSet set;
+    const int dx = to.x - from.x, dy = to.y - from.y, sy = dy < 0 ? -1 : 1;
+    if (dx == 0) {
+        for (int y = std::min(from.y, to.y); y <= std::max(from.y, to.y); ++y) set.insert({from.x, y});
+        return set;
+    }
+    const bool y_major = std::abs(dy) >= dx;
+    const int b = y_major ? std::abs(dy) : dx, a = y_major ? dx : std::abs(dy);
+    for (int m = 0; m <= b; ++m) {
+        const int minor = (4 * a * m + 3 * b) / (4 * b);
+        set.insert(y_major ? std::pair{from.x + minor, from.y + sy * m} : std::pair{from.x + m, from.y + sy * minor});
+    }
+    return set;
+}
+
+PixelSet pose_pixels(int step) {
+    const PoseCorners& c = pose_table[static_cast<std::size_t>(step - 1)];
+    PixelSet set;
+    const std::vector<std::pair<Point, Point>> sides{{c.p0, c.p1}, {c.p0, c.p3}, {c.p3, c.p2}, {c.p2, c.p1}};
+    for (auto [from, to] : sides) set.merge(line_pixels(from, to));
+    return set;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Painter {
+public:
+    explicit Painter(std::string font) : font_(std::move(font)) {}
+
+    void fill(int colour) { pixels.fill(static_cast<std::uint8_t>(colour)); }
+    void line(Point from, Point to, int colour) { put(line_pixels(from, to), colour); }
+    void put(const PixelSet& set, int colour) {
+        for (auto [x, y] : set) pixels[index(x, y)] = static_cast<std::uint8_t>(colour);
+    }
+
+    // Text cells: glyph pixels in the colour, the rest of each cell black.
+    void cells(int row, int column, std::string_view text, int colour) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::uint8_t* glyph = screen::glyph_rows(static_cast<unsigned char>(text[i]));
+            const int left = (column - 1 + static_cast<int>(i)) * 8, top = (row - 1) * 16;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 8; ++x)
+                    pixels[index(left + x, top + y)] =
+                        static_cast<std::uint8_t>((glyph[y] >> (7 - x)) & 1 ? colour : 0);
+        }
+    }
+    // From column 40 - n / 2, a half going to the even neighbour.
+    void centred(int row, std::string_view text, int colour) {
+        cells(row, static_cast<int>(std::nearbyint(40.0 - static_cast<double>(text.size()) / 2)), text, colour);
+    }
+
+    // The font file: record c at byte 9 + 128 c; its first 120 bytes are 15
+    // rows of 8, and a "1" inks the pixel. Bytes past the file's end ink nothing.
+    void label(std::string_view text, int x, int y, int colour) {
+        for (std::size_t i = 1; i <= text.size(); ++i) {
+            const std::size_t record = 9 + 128 * static_cast<unsigned char>(text[i - 1]);
+            for (int row = 1; row <= 15; ++row)
+                for (int col = 1; col <= 8; ++col) {
+                    const std::size_t byte = record + static_cast<std::size_t>(8 * (row - 1) + col - 1);
+                    if (byte < font_.size() && font_[byte] == '1')
+                        pixels[index(x + 10 * static_cast<int>(i) + col, y + row)] = static_cast<std::uint8_t>(colour);
+                }
+        }
+    }
+
+    screen::Pixels pixels{};
+
+private:
+    std::string font_;
+};
+
+// The start-up screen without ship and caption: sky, bars, caption box,
+// scene frame, quay, slipway, water and labels.
+screen::Pixels scene_picture(const std::string& font) {
+    Painter p(font);
+    p.fill(3);
+    p.cells(1, 1, std::string(80, ' '), 13);
+    p.centred(1, title, 13);
+    p.cells(30, 1, std::string(80, ' '), 13);
+    p.centred(30, makers_notice, 13);
+    p.centred(28, std::string(50, ' '), 13);
+    const std::vector<std::pair<Point, Point>> caption_box_and_scene_frame{
+        {{111, 431}, {512, 431}}, {{111, 448}, {512, 448}}, {{111, 431}, {111, 448}}, {{512, 431}, {512, 448}},
+        {{16, 40}, {624, 40}},    {{16, 408}, {624, 408}},  {{16, 40}, {16, 408}},    {{624, 40}, {624, 408}}};
+    for (auto [from, to] : caption_box_and_scene_frame) p.line(from, to, 12);
+    for (int y = 266; y <= 400; ++y) p.line({320, y}, {615, y}, 6);
+    for (int y = 201; y <= 265; ++y) p.line({320, 265}, {615, y}, 6);
+    p.label("KADE + HELLING", 390, 295, 0);
+    for (int y = 276; y <= 399; y += 3) p.line({25, y}, {319, y}, 9);
+    p.label("WATER", 135, 350, 0);
+    return p.pixels;
+}
+
+// The whole screen while step k is shown.
+screen::Pixels step_picture(int step, const std::string& font) {
+    Painter p(font);
+    p.pixels = scene_picture(font);
+    p.put(pose_pixels(step), 0);
+    p.centred(28, captions[static_cast<std::size_t>(step - 1)], 14);
+    return p.pixels;
+}
+
+// "" when equal, otherwise how many pixels differ and the first few.
+std::string differences(const screen::Pixels& actual, const screen::Pixels& expected) {
+    std::ostringstream out;
+    int count = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (at(actual, x, y) != at(expected, x, y) && ++count <= 5)
+                out << " (" << x << "," << y << ") is " << int{at(actual, x, y)} << " not "
+                    << int{at(expected, x, y)} << ";";
+    return count == 0 ? "" : std::to_string(count) + " pixels differ:" + out.str();
+}
+
+// ---------------------------------------------------------------------------
+// Running the program.
+
+std::string repeat(std::string_view key, int times) {
+    std::string script;
+    for (int i = 0; i < times; ++i) script += std::string(key) + " ";
+    return script;
+}
+
+// A scratch folder holding a copy of the shipped font, or none at all.
+struct Folder {
+    explicit Folder(bool with_font) {
+        if (with_font) font = dir.write("test.pfn", read_file(testing_support::data_dir() / "test.pfn"));
+    }
+    std::string font_bytes() const { return font.empty() ? "" : read_file(font); }
+    RunResult run(std::string_view script) const {
+        return testing_support::run_headless(darnepok::program(), script, dir.path());
+    }
+    TempDir dir;
+    fs::path font;
+};
+
+// The headless screen, also counting the drawing operations that reach it.
+class CountingDisplay final : public screen::Display {
+public:
+    explicit CountingDisplay(std::string_view script) : inner_(script) {}
+    void open_graphics(std::string_view name) override { inner_.open_graphics(name); }
+    void close_graphics() override { inner_.close_graphics(); }
+    void drew() override { ++drawings; }
+    void collect_keys(screen::KeyBuffer& buffer) override { inner_.collect_keys(buffer); }
+    int time_of_day_hundredths() override { return inner_.time_of_day_hundredths(); }
+    void beep() override { inner_.beep(); }
+    void write_text(std::string_view text) override { inner_.write_text(text); }
+    void write_error(std::string_view text) override { inner_.write_error(text); }
+    void wait_for_key(screen::KeyBuffer& buffer) override { inner_.wait_for_key(buffer); }
+    long drawings = 0;
+
+private:
+    screen::HeadlessDisplay inner_;
+};
+
+long drawings_for(const Folder& folder, std::string_view script) {
+    testing_support::InDirectory in(folder.dir.path());
+    CountingDisplay display(script);
+    EXPECT_EQ(screen::run_program(darnepok::program(), display), screen::still_running);
+    return display.drawings;
+}
+
+// ---------------------------------------------------------------------------
+// The start-up screen.
+
+TEST(StartUp, ShowsFrameSceneFirstPoseAndFirstCaption) {
+    Folder folder(true);
+    RunResult result = folder.run("");
+    EXPECT_EQ(result.status, screen::still_running);
+    EXPECT_EQ(result.beeps, 0);
+    EXPECT_EQ(result.text, "");
+    EXPECT_EQ(differences(result.pixels, step_picture(1, folder.font_bytes())), "");
+}
+
+TEST(StartUp, LabelsAreDrawnInBlackOnQuayAndWater) {
+    Folder folder(true);
+    RunResult result = folder.run("");
+    Painter quay(folder.font_bytes()), water(folder.font_bytes());
+    quay.label("KADE + HELLING", 390, 295, 1);
+    water.label("WATER", 135, 350, 1);
+    int quay_ink = 0, water_ink = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (at(quay.pixels, x, y)) quay_ink += at(result.pixels, x, y) == 0;
+            if (at(water.pixels, x, y)) water_ink += at(result.pixels, x, y) == 0;
+        }
+    EXPECT_GT(quay_ink, 50);  // the shipped font has real glyphs
+    EXPECT_GT(water_ink, 20);
+}
+
+// Without a font file the labels are blank, so the surfaces stand alone.
+TEST(StartUp, BrownAreaHasNoHoleFromSlipwaySurfaceToQuayFoot) {
+    Folder folder(false);
+    RunResult result = folder.run("");
+    for (auto [x, top] : line_pixels({320, 265}, {615, 201})) {
+        ASSERT_NE(at(result.pixels, x, top - 1), 6) << "above the slipway at x " << x;
+        for (int y = top; y <= 400; ++y) ASSERT_EQ(at(result.pixels, x, y), 6) << "(" << x << "," << y << ")";
+        ASSERT_NE(at(result.pixels, x, 401), 6) << "below the quay at x " << x;
+    }
+    for (int y = 266; y <= 400; ++y) {
+        EXPECT_NE(at(result.pixels, 319, y), 6);
+        EXPECT_NE(at(result.pixels, 616, y), 6);
+    }
+}
+
+TEST(StartUp, WaterLinesLieAtEveryThirdRowFrom276To399AndMeetTheQuay) {
+    Folder folder(false);
+    RunResult result = folder.run("");
+    PixelSet water, expected;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (at(result.pixels, x, y) == 9) water.insert({x, y});
+    for (int y = 276; y <= 399; y += 3)
+        for (int x = 25; x <= 319; ++x) expected.insert({x, y});
+    EXPECT_EQ(expected.size(), 42u * 295u);
+    EXPECT_EQ(water, expected);
+    for (int x = 25; x <= 319; ++x) {
+        EXPECT_EQ(at(result.pixels, x, 400), 3);
+        EXPECT_EQ(at(result.pixels, x, 277), 3);
+        EXPECT_EQ(at(result.pixels, x, 278), 3);
+    }
+    for (int y = 276; y <= 399; y += 3) {
+        EXPECT_EQ(at(result.pixels, 319, y), 9);
+        EXPECT_EQ(at(result.pixels, 320, y), 6);
+    }
+}
+
+TEST(StartUp, BarsCaptionBoxAndSceneFrame) {
+    Folder folder(false);
+    const screen::Pixels& p = folder.run("").pixels;
+    for (int x = 0; x < 640; ++x) {
+        for (int y : {0, 15, 464, 479}) EXPECT_TRUE(at(p, x, y) == 0 || at(p, x, y) == 13) << x << "," << y;
+        EXPECT_EQ(at(p, x, 16), 3);
+        EXPECT_EQ(at(p, x, 463), 3);
+    }
+    for (int x = 111; x <= 512; ++x) EXPECT_TRUE(at(p, x, 431) == 12 && at(p, x, 448) == 12) << x;
+    for (int y = 431; y <= 448; ++y) EXPECT_TRUE(at(p, 111, y) == 12 && at(p, 512, y) == 12) << y;
+    for (int x = 112; x <= 511; ++x)
+        for (int y = 432; y <= 447; ++y) ASSERT_TRUE(at(p, x, y) == 0 || at(p, x, y) == 14) << x << "," << y;
+    EXPECT_EQ(at(p, 110, 440), 3);
+    EXPECT_EQ(at(p, 513, 440), 3);
+    for (int x = 16; x <= 624; ++x) EXPECT_TRUE(at(p, x, 40) == 12 && at(p, x, 408) == 12) << x;
+    for (int y = 40; y <= 408; ++y) EXPECT_TRUE(at(p, 16, y) == 12 && at(p, 624, y) == 12) << y;
+}
+
+// ---------------------------------------------------------------------------
+// The eleven poses, reached by walking forward.
+
+class Pose : public testing::TestWithParam<int> {};
+
+TEST_P(Pose, ShipIsTheFourLinesBetweenTheTablesCorners) {
+    const int step = GetParam();
+    Folder folder(false);
+    RunResult result = folder.run(repeat("Right", step - 1));
+    EXPECT_EQ(result.beeps, 0);
+    PixelSet black;
+    for (int y = 41; y <= 407; ++y)
+        for (int x = 17; x <= 623; ++x)
+            if (at(result.pixels, x, y) == 0) black.insert({x, y});
+    EXPECT_EQ(black, pose_pixels(step));
+    EXPECT_EQ(differences(result.pixels, step_picture(step, "")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, Pose, testing::Range(1, 12));
+
+// ---------------------------------------------------------------------------
+// The keys.
+
+TEST(Walk, ForwardToTheEndAndBackLeavesTheStartUpScreen) {
+    Folder folder(true);
+    RunResult result = folder.run(repeat("Right", 10) + repeat("Left", 10));
+    EXPECT_EQ(result.beeps, 0);
+    EXPECT_EQ(differences(result.pixels, step_picture(1, folder.font_bytes())), "");
+    EXPECT_EQ(differences(result.pixels, folder.run("").pixels), "");
+}
+
+struct KeyCase {
+    std::string script;
+    int step;
+    int beeps;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << "\"" << c.script << "\""; }
+
+class Keys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(Keys, EndOnTheirStepWithTheirBeeps) {
+    Folder folder(true);
+    RunResult result = folder.run(GetParam().script);
+    EXPECT_EQ(result.status, screen::still_running);
+    EXPECT_EQ(result.beeps, GetParam().beeps);
+    EXPECT_EQ(differences(result.pixels, step_picture(GetParam().step, folder.font_bytes())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, Keys,
+    testing::Values(KeyCase{"Left", 1, 1}, KeyCase{"Left Left Left", 1, 3}, KeyCase{"Left Right", 2, 1},
+                    KeyCase{repeat("Right", 10) + "Right", 11, 1},
+                    KeyCase{repeat("Right", 13) + "Left", 10, 3},
+                    // back from the heeled ship: the water it crossed is mended
+                    KeyCase{repeat("Right", 9) + "Left", 9, 0},
+                    KeyCase{repeat("Right", 10) + "Left Left Left", 8, 0},
+                    // the capitals act as the arrows, the small letters not at all
+                    KeyCase{"M M M", 4, 0}, KeyCase{"M M K", 2, 0}, KeyCase{"K", 1, 1},
+                    KeyCase{"m m k", 1, 0}, KeyCase{"Right m Right k", 3, 0},
+                    KeyCase{"Enter Space Tab Up Down Home End Del Bksp F1 1 x", 1, 0},
+                    KeyCase{"Right Enter Space Right", 3, 0},
+                    // typed ahead in one go, then after a pause
+                    KeyCase{"Right Right Left Right M Left Left Left Left", 1, 1},
+                    KeyCase{"Right Right wait:1 Right Left wait:0.5 Right Right", 5, 0}));
+
+TEST(Keys, AtEitherEndTheBellSoundsAndNothingIsRedrawn) {
+    Folder folder(false);
+    EXPECT_EQ(drawings_for(folder, "Left"), drawings_for(folder, ""));
+    EXPECT_EQ(drawings_for(folder, "Left K Left"), drawings_for(folder, ""));
+    const std::string at_end = repeat("Right", 10);
+    EXPECT_EQ(drawings_for(folder, at_end + "Right M"), drawings_for(folder, at_end));
+    // ...while a step change does draw
+    EXPECT_GT(drawings_for(folder, "Right"), drawings_for(folder, ""));
+}
+
+TEST(Keys, IgnoredKeysDrawNothing) {
+    Folder folder(false);
+    EXPECT_EQ(drawings_for(folder, "m k Enter Space Tab Up Down x"), drawings_for(folder, ""));
+}
+
+// ---------------------------------------------------------------------------
+// The way out.
+
+class EscAt : public testing::TestWithParam<int> {};
+
+TEST_P(EscAt, LeavesWithTheClosingNoticeAndStatusZero) {
+    Folder folder(true);
+    RunResult result = folder.run(repeat("Right", GetParam() - 1) + "Esc Right Left");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.beeps, 0);
+    EXPECT_EQ(result.text, std::string(closing_notice) + "\n\n");
+    EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, EscAt, testing::Range(1, 12));
+
+TEST(Notices, NameTheProgramAndItsMakersOnOneLine) {
+    Folder folder(true);
+    RunResult result = folder.run("Esc");
+    EXPECT_NE(result.text.find("darnepok"), std::string::npos);
+    EXPECT_NE(result.text.find("LORPAVIN team"), std::string::npos);
+    EXPECT_LE(result.text.size(), 78u + 2u);  // one line of at most 78, two new lines
+    // The makers' notice on row 30, in colour 13 like the title.
+    Painter row30("");
+    row30.cells(30, 1, std::string(80, ' '), 13);
+    row30.centred(30, makers_notice, 13);
+    for (int y = 464; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(at(result.pixels, x, y), at(row30.pixels, x, y)) << x << "," << y;
+    EXPECT_NE(makers_notice.find("darnepok"), std::string_view::npos);
+    EXPECT_NE(makers_notice.find("LORPAVIN team"), std::string_view::npos);
+}
+
+TEST(Stop, ClosingTheWindowEndsAsEscDoes) {
+    const screen::Program& program = darnepok::program();
+    EXPECT_EQ(program.name, "darnepok");
+    RunResult result = testing_support::run_body(program.stop);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.text, std::string(closing_notice) + "\n\n");
+}
+
+// ---------------------------------------------------------------------------
+// The font file.
+
+TEST(FontFile, MissingIsCreatedEmptyAndTheLabelsStayBlank) {
+    Folder folder(false);
+    RunResult result = folder.run("Right Left");
+    const fs::path font = folder.dir.path() / "test.pfn";
+    ASSERT_TRUE(fs::exists(font));
+    EXPECT_EQ(fs::file_size(font), 0u);
+    EXPECT_EQ(result.status, screen::still_running);
+    EXPECT_EQ(differences(result.pixels, step_picture(1, "")), "");
+    EXPECT_EQ(folder.run("Right Esc").status, 0);
+}
+
+// Cut inside the record of "E" (code 69): A and D whole, E's top rows only,
+// the later letters blank.
+TEST(FontFile, ShortFileInksOnlyWhatItHolds) {
+    Folder folder(false);
+    const std::string shipped = read_file(testing_support::data_dir() / "test.pfn");
+    ASSERT_EQ(shipped.size(), 32777u);
+    const std::string cut = shipped.substr(0, 9 + 128 * 69 + 40);
+    folder.dir.write("test.pfn", cut);
+    RunResult result = folder.run("");
+    EXPECT_EQ(differences(result.pixels, step_picture(1, cut)), "");
+    EXPECT_NE(differences(step_picture(1, cut), step_picture(1, "")), "");
+    EXPECT_EQ(fs::file_size(folder.dir.path() / "test.pfn"), cut.size());
+}
+
+// ---------------------------------------------------------------------------
+// The replay tool.
+
+TEST(Replay, RunsTheSimulatorAndWritesItsScreen) {
+    Folder folder(true);
+    const fs::path raw = folder.dir.path() / "screen.raw";
+    std::ostringstream out, err;
+    const std::vector<std::string> arguments{"darnepok", "--keys", "Left Right Right K", "--dir",
+                                             folder.dir.path().string(), "--raw", raw.string()};
+    ASSERT_EQ(replay::run_replay(arguments, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "beeps: 1\nexit: running\n");
+    const std::string bytes = read_file(raw);
+    ASSERT_EQ(bytes.size(), 640u * 480u);
+    screen::Pixels shown{};
+    std::copy(bytes.begin(), bytes.end(), shown.begin());
+    EXPECT_EQ(differences(shown, step_picture(2, folder.font_bytes())), "");
+}
+
+TEST(Replay, EscEndsWithTheClosingNoticeAndStatusZero) {
+    Folder folder(true);
+    std::ostringstream out, err;
+    ASSERT_EQ(replay::run_replay({"darnepok", "--keys", "Right Esc", "--dir", folder.dir.path().string()}, out, err),
+              0);
+    EXPECT_EQ(out.str(), std::string(closing_notice) + "\n\nbeeps: 0\nexit: 0\n");
+}
+
+}  // namespace
