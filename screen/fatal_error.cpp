@@ -36,7 +36,9 @@ std::string report_line(Failure failure) {
     char address[16];
     std::snprintf(address, sizeof address, "%04X:%04X", 0x1000u,
                   static_cast<unsigned>(info(failure).error_number));
-    return std::string(info(failure).message) + " in module " + module + " at address " + address;
+    std::string line(info(failure).message);
+    line.append(" in module ").append(module).append(" at address ").append(address);
+    return line;
 }
 
 // On the graphics screen the report is printed in the text cells, white on black;

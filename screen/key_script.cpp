@@ -23,7 +23,7 @@ const std::map<std::string, std::string, std::less<>>& named_keys() {
             {"Ins", extended_key(scan::insert)},  {"Del", extended_key(scan::del)},
         };
         for (int f = 1; f <= 10; ++f) {
-            k["F" + std::to_string(f)] = extended_key(static_cast<char>(scan::f1 + f - 1));
+            k[std::string("F").append(std::to_string(f))] = extended_key(static_cast<char>(scan::f1 + f - 1));
         }
         return k;
     }();
