@@ -1,11 +1,11 @@
 // The graphics screen: mode set-up, the palette, clearing, lines, points, fill.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "fatal_error.h"
-#include "number_model.h"
 #include "screen_state.h"
 
 namespace screen {
@@ -18,6 +18,14 @@ const std::array<Rgb, 16> palette = {{
 }};
 
 namespace {
+
+// A single-precision coordinate rounded half to even; exact in float, and much
+// cheaper than the extended-precision path, which matters at one call a pixel.
+int coordinate(float value) {
+    const float whole = std::nearbyint(value);
+    if (!(whole >= -32768.0f && whole <= 32767.0f)) fatal_error(Failure::overflow);
+    return static_cast<int>(whole);
+}
 
 bool on_screen(int x, int y) { return x >= 0 && x < screen_width && y >= 0 && y < screen_height; }
 
@@ -66,8 +74,8 @@ void clear_screen() {
 }
 
 void plot_point(float x, float y) {
-    int px = to_integer(x);
-    int py = to_integer(y);
+    int px = coordinate(x);
+    int py = coordinate(y);
     if (!detail::state().graphics || !on_screen(px, py)) return;
     set_pixel(px, py, detail::state().colour);
     detail::display().drew();
@@ -77,7 +85,7 @@ void plot_point(float x, float y) {
 // steps along the minor one. Pixels off the screen are clipped away, so the
 // visible part of a line is exactly the part of the whole line on the screen.
 void draw_line(float fx1, float fy1, float fx2, float fy2) {
-    int x1 = to_integer(fx1), y1 = to_integer(fy1), x2 = to_integer(fx2), y2 = to_integer(fy2);
+    int x1 = coordinate(fx1), y1 = coordinate(fy1), x2 = coordinate(fx2), y2 = coordinate(fy2);
     auto& s = detail::state();
     if (!s.graphics) return;
     if (std::max(x1, x2) < 0 || std::min(x1, x2) >= screen_width || std::max(y1, y2) < 0 ||
@@ -108,7 +116,7 @@ void draw_line(float fx1, float fy1, float fx2, float fy2) {
 // Scan-line fill with an explicit stack: repaints the 4-connected region of
 // pixels not of colour f around the start.
 void flood_fill(float fx, float fy, int fill_colour) {
-    int x0 = to_integer(fx), y0 = to_integer(fy);
+    int x0 = coordinate(fx), y0 = coordinate(fy);
     if (fill_colour < 0 || fill_colour > 15) fatal_error(Failure::illegal_function_call);
     auto& s = detail::state();
     if (!s.graphics || !on_screen(x0, y0)) return;
