@@ -2,6 +2,7 @@
 // into the five settings. The file is only ever read.
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -43,18 +44,26 @@ File open_settings() {
     return file;
 }
 
-// The open file with one character of look-ahead; EOF at its end.
+// The open file, read in blocks, with one character of look-ahead; EOF at its end.
 class Reader {
 public:
     explicit Reader(std::FILE* file) : file_(file) { take(); }
     int peek() const { return next_; }
     void take() {
-        next_ = std::getc(file_);
-        if (next_ == EOF && std::ferror(file_)) screen::fatal_error(screen::Failure::path_file_access_error);
+        if (at_ == filled_) refill();
+        next_ = at_ < filled_ ? static_cast<unsigned char>(block_[at_++]) : EOF;
     }
 
 private:
+    void refill() {
+        at_ = 0;
+        filled_ = std::fread(block_.data(), 1, block_.size(), file_);
+        if (filled_ == 0 && std::ferror(file_)) screen::fatal_error(screen::Failure::path_file_access_error);
+    }
+
     std::FILE* file_;
+    std::array<char, 4096> block_{};
+    std::size_t at_ = 0, filled_ = 0;
     int next_ = EOF;
 };
 

@@ -1,0 +1,142 @@
+// The calculator's start-up, title frame and menu, the return from every page,
+// the stop, clear_page, and the hint rotation of the page waiting loop with
+// its counter shared by all pages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calculator.h"
+#include "calculator_screen_model.h"
+
+namespace {
+
+using calculator_model::Folder;
+using calculator_model::Picture;
+using calculator_model::same_area;
+
+constexpr int midnight_minus_two_seconds = (23 * 3600 + 59 * 60 + 58) * 100;
+
+TEST(CalculatorMenu, StartUpDrawsTheFrameTheMenuAndThePrompt) {
+    Folder folder;
+    auto result = folder.run("");
+    EXPECT_EQ(result.status, screen::still_running);
+    EXPECT_TRUE(same_area(result.pixels, calculator_model::menu_screen()));
+    EXPECT_EQ(result.text, "");
+}
+
+// Leaving a page clears it and redraws the menu and the prompt over the
+// untouched frame: the screen is the one of start-up again.
+TEST(CalculatorMenu, EveryPageReturnsToTheMenuAsDrawnAtStartUp) {
+    for (const char* script : {"1 x", "2 x", "3 Esc", "4 x", "1 wait:2 Right", "2 wait:9 Enter",
+                               "4 F1 3 Right Esc 2 Del 1 Left 4 Esc"}) {
+        Folder folder;
+        auto result = folder.run(script);
+        EXPECT_EQ(result.status, screen::still_running) << script;
+        EXPECT_TRUE(same_area(result.pixels, calculator_model::menu_screen())) << script;
+    }
+}
+
+TEST(CalculatorMenu, KeysThatAreNoChoiceChangeNothing) {
+    Folder folder;
+    auto result = folder.run("Right Left F1 Up Del 0 6 x Enter Space Tab Bksp");
+    EXPECT_EQ(result.status, screen::still_running);
+    EXPECT_TRUE(same_area(result.pixels, calculator_model::menu_screen()));
+}
+
+// Five and Esc stop at once; keys after them are never read.
+TEST(CalculatorMenu, FiveAndEscStopWithTheClosingNotice) {
+    for (const char* script : {"5", "Esc", "Right 5 1", "1 x Esc 2", "3 Esc 5"}) {
+        Folder folder;
+        auto result = folder.run(script);
+        EXPECT_EQ(result.status, 0) << script;
+        EXPECT_EQ(result.text, std::string(calculator_model::closing_notice) + "\n") << script;
+        EXPECT_FALSE(screen::in_graphics_mode()) << script;
+    }
+}
+
+void clear_a_scribbled_page() {
+    screen::set_graphics_mode();
+    screen::set_text_window(1, 29);
+    screen::flood_fill(100, 100, 3);
+    screen::set_colour(12);
+    screen::draw_line(16, 40, 624, 40);
+    screen::draw_line(16, 408, 624, 408);
+    screen::draw_line(16, 40, 16, 408);
+    screen::draw_line(624, 40, 624, 408);
+    screen::set_colour(9);
+    for (int y = 41; y + 2 <= 407; y += 3) screen::draw_line(17, static_cast<float>(y), 623, static_cast<float>(y + 2));
+    screen::locate(28, 20);
+    screen::print_text("scribble", false);
+    screen::set_colour(14);
+    quovelin::clear_page();
+    EXPECT_EQ(screen::current_colour(), 3);
+}
+
+TEST(CalculatorMenu, ClearPageRepaintsThePageAreaAndBlanksTheHintRowOnly) {
+    auto result = testing_support::run_body(clear_a_scribbled_page);
+    Picture expected(3);
+    expected.line(16, 40, 624, 40, 12);
+    expected.line(16, 408, 624, 408, 12);
+    expected.line(16, 40, 16, 408, 12);
+    expected.line(624, 40, 624, 408, 12);
+    expected.centred(std::string(50, ' '), 28, 0);
+    EXPECT_TRUE(same_area(result.pixels, expected));
+}
+
+constexpr const char* motion_caption = "Verloop / berekeningen in 3 grafieken";
+constexpr const char* resistance = "De weerstand is verwaarloost!";
+constexpr const char* press_a_key = "Druk een toets om naar menu te gaan...";
+constexpr const char* standard_hint = "Toets 5 voor standaart instellingen";
+constexpr const char* data_prompt = "Tik 1/2/3/4 om aan te passen of ESC voor menu.";
+
+struct HintCase {
+    const char* script;
+    const char* hint;
+    int start_hundredths = screen::HeadlessDisplay::noon_hundredths;
+};
+
+// The rows below the page frame: background, hint box and the hint row.
+Picture bottom_with_hint(const char* hint) {
+    Picture p = calculator_model::start_screen();
+    p.hint(hint);
+    return p;
+}
+
+TEST(CalculatorMenu, HintsRotateEveryFourSecondsOnTheCounterSharedByAllPages) {
+    const HintCase cases[] = {
+        {"1", motion_caption},
+        {"1 wait:4", motion_caption},  // exactly four seconds do not count
+        {"1 wait:4.01", resistance},
+        {"1 wait:4.01 wait:4.01", press_a_key},
+        {"1 wait:4.01 wait:4.01 wait:4.01", motion_caption},
+        {"1 wait:4.01 wait:4.01 wait:4.01 wait:4.01", resistance},
+        {"1 wait:8.5", press_a_key},
+        {"2 wait:4.01 wait:4.01", press_a_key},
+        {"2 wait:4.01 wait:4.01 wait:4.01", "Krachten in hellingfase"},
+        {"3 wait:4.01", standard_hint},
+        {"3 wait:4.01 wait:4.01", data_prompt},
+        {"3 wait:4.01 wait:4.01 wait:4.01", standard_hint},
+        // Three hints on the motion page leave the counter past the data
+        // screen's two messages: its first change starts from the first.
+        {"1 wait:4.01 wait:4.01 wait:4.01 x 3 wait:4.01", standard_hint},
+        {"1 wait:4.01 wait:4.01 wait:4.01 x 3 wait:4.01 wait:4.01", data_prompt},
+        {"1 wait:4.01 x 2 wait:4.01", press_a_key},
+        {"3 wait:4.01 Esc 1 wait:4.01", press_a_key},
+        {"3 wait:4.01 Esc 4 x 2 wait:4.01", press_a_key},
+        // A key on a page that waits only restarts the clock.
+        {"3 wait:3 Right wait:3", data_prompt},
+        {"3 wait:3 Right wait:4.01", standard_hint},
+        // Over midnight the clock starts again at 0; the rotation goes on.
+        {"1 wait:4.01", resistance, midnight_minus_two_seconds},
+        {"1 wait:3.9", motion_caption, midnight_minus_two_seconds},
+        {"1 wait:1 wait:4.01 wait:4.01", press_a_key, midnight_minus_two_seconds},
+    };
+    for (const HintCase& c : cases) {
+        Folder folder;
+        auto result = folder.run(c.script, c.start_hundredths);
+        EXPECT_EQ(result.status, screen::still_running) << c.script;
+        EXPECT_TRUE(same_area(result.pixels, bottom_with_hint(c.hint), 0, 409, 639, 463)) << c.script;
+    }
+}
+
+}  // namespace
