@@ -34,6 +34,39 @@ void set_pixel(int x, int y, int colour) {
         static_cast<std::uint8_t>(colour);
 }
 
+// The error-term walk of a line from (x1, y1), calling visit for each pixel;
+// both end points are visited.
+template <typename Visit>
+void walk_line(int x1, int y1, int a, int b, bool x_major, int y_step, Visit visit) {
+    int x = x1, y = y1;
+    long e = 4L * a - b;
+    for (int m = 0; m <= b; ++m) {
+        visit(x, y);
+        const bool minor_step = e >= 0;
+        e += minor_step ? 4L * (a - b) : 4L * a;
+        if (x_major) {
+            ++x;
+            if (minor_step) y += y_step;
+        } else {
+            y += y_step;
+            if (minor_step) ++x;
+        }
+    }
+}
+
+void draw_unclipped(int x1, int y1, int a, int b, bool x_major, int y_step, int colour) {
+    std::uint8_t* const screen = detail::state().pixels.data();
+    const auto c = static_cast<std::uint8_t>(colour);
+    walk_line(x1, y1, a, b, x_major, y_step,
+              [&](int x, int y) { screen[static_cast<std::size_t>(y * screen_width + x)] = c; });
+}
+
+void draw_clipped(int x1, int y1, int a, int b, bool x_major, int y_step, int colour) {
+    walk_line(x1, y1, a, b, x_major, y_step, [&](int x, int y) {
+        if (on_screen(x, y)) set_pixel(x, y, colour);
+    });
+}
+
 }  // namespace
 
 void set_graphics_mode() {
@@ -81,9 +114,10 @@ void plot_point(float x, float y) {
     detail::display().drew();
 }
 
-// Pixel m of a line lies m steps along the major axis and floor(a*m/b + 3/4)
-// steps along the minor one. Pixels off the screen are clipped away, so the
-// visible part of a line is exactly the part of the whole line on the screen.
+// Both end points drawn, from the left end: b + 1 pixels along the major axis,
+// stepping along the minor one by the error term e = 4a - b (pixel m then lies
+// floor(a*m/b + 3/4) steps along it). Pixels off the screen are clipped away,
+// so the visible part of a line is exactly the part of the whole line there.
 void draw_line(float fx1, float fy1, float fx2, float fy2) {
     int x1 = coordinate(fx1), y1 = coordinate(fy1), x2 = coordinate(fx2), y2 = coordinate(fy2);
     auto& s = detail::state();
@@ -96,19 +130,16 @@ void draw_line(float fx1, float fy1, float fx2, float fy2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    const long dx = x2 - x1;
-    const long dy = y2 - y1;
+    const int dx = x2 - x1, dy = y2 - y1;
     const int y_step = dy < 0 ? -1 : 1;
-    const bool x_major = dx > std::labs(dy);
-    const long b = x_major ? dx : std::labs(dy);
-    const long a = x_major ? std::labs(dy) : dx;
-    for (long m = 0; m <= b; ++m) {
-        const long minor = b == 0 ? 0 : (4 * a * m + 3 * b) / (4 * b);
-        const long x = x1 + (x_major ? m : minor);
-        const long y = y1 + y_step * (x_major ? minor : m);
-        if (on_screen(static_cast<int>(x), static_cast<int>(y))) {
-            set_pixel(static_cast<int>(x), static_cast<int>(y), s.colour);
-        }
+    const bool x_major = dx > std::abs(dy);
+    const int b = x_major ? dx : std::abs(dy);
+    const int a = x_major ? std::abs(dy) : dx;
+    const bool whole_line_on_screen = on_screen(x1, y1) && on_screen(x2, y2);
+    if (whole_line_on_screen) {
+        draw_unclipped(x1, y1, a, b, x_major, y_step, s.colour);
+    } else {
+        draw_clipped(x1, y1, a, b, x_major, y_step, s.colour);
     }
     detail::display().drew();
 }
@@ -116,26 +147,29 @@ void draw_line(float fx1, float fy1, float fx2, float fy2) {
 // Scan-line fill with an explicit stack: repaints the 4-connected region of
 // pixels not of colour f around the start.
 void flood_fill(float fx, float fy, int fill_colour) {
-    int x0 = coordinate(fx), y0 = coordinate(fy);
+    const int x0 = coordinate(fx), y0 = coordinate(fy);
     if (fill_colour < 0 || fill_colour > 15) fatal_error(Failure::illegal_function_call);
     auto& s = detail::state();
     if (!s.graphics || !on_screen(x0, y0)) return;
-    auto at = [&](int x, int y) { return s.pixels[static_cast<std::size_t>(y * screen_width + x)]; };
-    if (at(x0, y0) == fill_colour) return;
+    const auto f = static_cast<std::uint8_t>(fill_colour);
+    auto row = [&](int y) { return s.pixels.data() + static_cast<std::size_t>(y * screen_width); };
+    if (row(y0)[x0] == f) return;
     std::vector<std::pair<int, int>> pending{{x0, y0}};
     while (!pending.empty()) {
         auto [x, y] = pending.back();
         pending.pop_back();
-        if (at(x, y) == fill_colour) continue;
+        std::uint8_t* line = row(y);
+        if (line[x] == f) continue;
         int left = x, right = x;
-        while (left > 0 && at(left - 1, y) != fill_colour) --left;
-        while (right < screen_width - 1 && at(right + 1, y) != fill_colour) ++right;
-        for (int i = left; i <= right; ++i) set_pixel(i, y, fill_colour);
+        while (left > 0 && line[left - 1] != f) --left;
+        while (right < screen_width - 1 && line[right + 1] != f) ++right;
+        std::fill(line + left, line + right + 1, f);
         for (int ny : {y - 1, y + 1}) {
             if (ny < 0 || ny >= screen_height) continue;
+            const std::uint8_t* next = row(ny);
             bool in_run = false;
             for (int i = left; i <= right; ++i) {
-                bool open = at(i, ny) != fill_colour;
+                const bool open = next[i] != f;
                 if (open && !in_run) pending.emplace_back(i, ny);
                 in_run = open;
             }

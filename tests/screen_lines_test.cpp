@@ -11,31 +11,26 @@ namespace {
 
 using PixelSet = std::set<std::pair<int, int>>;
 
-// The line rule in its integer form: e starts at 4a - b; after each pixel step
-// along the major axis, and along the minor one too when e >= 0.
+// The line rule as its closed form: pixel m lies m steps along the major axis
+// and floor(a*m/b + 3/4) steps along the minor one (exact integer arithmetic).
 PixelSet reference_line(int x1, int y1, int x2, int y2) {
     if (x1 > x2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
     PixelSet set;
-    const int dx = x2 - x1, dy = y2 - y1, sy = dy < 0 ? -1 : 1;
+    const long dx = x2 - x1, dy = y2 - y1, sy = dy < 0 ? -1 : 1;
     if (dx == 0) {
         for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) set.insert({x1, y});
         return set;
     }
-    const bool x_major = dx > std::abs(dy);
-    const int b = x_major ? dx : std::abs(dy), a = x_major ? std::abs(dy) : dx;
-    int x = x1, y = y1, e = 4 * a - b;
-    for (int m = 0; m <= b; ++m) {
-        set.insert({x, y});
-        if (x_major) ++x; else y += sy;
-        if (e >= 0) {
-            if (x_major) y += sy; else ++x;
-            e += 4 * (a - b);
-        } else {
-            e += 4 * a;
-        }
+    const bool x_major = dx > std::labs(dy);
+    const long b = x_major ? dx : std::labs(dy), a = x_major ? std::labs(dy) : dx;
+    for (long m = 0; m <= b; ++m) {
+        const long minor = (4 * a * m + 3 * b) / (4 * b);
+        const long x = x1 + (x_major ? m : minor);
+        const long y = y1 + sy * (x_major ? minor : m);
+        set.insert({static_cast<int>(x), static_cast<int>(y)});
     }
     return set;
 }
