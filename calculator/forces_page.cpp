@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "calculator.h"
+#include "page_drawing.h"
 #include "number_format.h"
 #include "number_model.h"
 #include "screen_services.h"
@@ -17,15 +18,6 @@ using screen::extended;
 
 constexpr float gravity = 9.81f;
 constexpr double degrees_per_radian = 57.29577950560105;
-
-struct Line {
-    float x1, y1, x2, y2;
-};
-
-struct Label {
-    std::string_view text;
-    float x, y;
-};
 
 constexpr Line quay[] = {{50, 125, 50, 210}, {50, 125, 175, 140}, {50, 210, 175, 210}, {175, 140, 175, 210}};
 constexpr Line hull[] = {{140, 134, 215, 144}, {140, 134, 130, 100}, {215, 144, 238, 118}, {130, 100, 238, 118}};
@@ -42,18 +34,6 @@ constexpr Label result_labels[] = {
     {"Res.  kracht (Fres) :          N", 20, 304},
 };
 constexpr float value_x = 240;
-
-template <std::size_t n>
-void draw_lines(int colour, const Line (&lines)[n]) {
-    screen::set_colour(colour);
-    for (const Line& line : lines) screen::draw_line(line.x1, line.y1, line.x2, line.y2);
-}
-
-template <std::size_t n>
-void draw_labels(int colour, const Label (&labels)[n]) {
-    screen::set_colour(colour);
-    for (const Label& label : labels) textdisplay::draw_text(label.text, label.x, label.y);
-}
 
 void draw_values() {
     screen::set_colour(0);
@@ -75,11 +55,16 @@ void compute_forces() {
 
 void forces_page() {
     compute_forces();
-    draw_lines(0, quay);
-    draw_lines(15, hull);
-    draw_lines(14, arrows);
-    draw_labels(0, figure_labels);
-    draw_labels(5, result_labels);
+    screen::set_colour(0);
+    draw_lines(quay);
+    screen::set_colour(15);
+    draw_lines(hull);
+    screen::set_colour(14);
+    draw_lines(arrows);
+    screen::set_colour(0);
+    draw_labels(figure_labels);
+    screen::set_colour(5);
+    draw_labels(result_labels);
     draw_values();
     screen::set_colour(14);
     textdisplay::draw_centred("Krachten in hellingfase", 28);

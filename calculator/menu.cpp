@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "calculator.h"
+#include "page_drawing.h"
 #include "font_file.h"
 #include "quovelin.h"
 #include "screen_services.h"
@@ -23,21 +24,12 @@ constexpr std::string_view closing_notice =
 constexpr std::string_view menu_prompt = "Maak uw keuze uit 1 t/m 5";
 constexpr std::string_view escape_key = "\x1b";
 
-struct Line {
-    float x1, y1, x2, y2;
-};
-
 constexpr Line hint_box[] = {
     {111, 431, 512, 431}, {111, 448, 512, 448}, {111, 431, 111, 448}, {512, 431, 512, 448}};
 constexpr Line page_frame[] = {
     {16, 40, 624, 40}, {16, 408, 624, 408}, {16, 40, 16, 408}, {624, 40, 624, 408}};
 
-struct MenuEntry {
-    std::string_view text;
-    float x, y;
-};
-
-constexpr MenuEntry menu_entries[] = {
+constexpr Label menu_entries[] = {
     {"MENU", 290, 50},
     {"1 - Berekening snelheden, verloop", 40, 82},
     {"2 - Berekening krachten", 40, 114},
@@ -45,10 +37,6 @@ constexpr MenuEntry menu_entries[] = {
     {"4 - Help", 40, 178},
     {"5 - Stoppen", 40, 210},
 };
-
-void draw_lines(const Line (&lines)[4]) {
-    for (const Line& line : lines) screen::draw_line(line.x1, line.y1, line.x2, line.y2);
-}
 
 // Text printing paints its cells black: 80 blanks make a bar.
 void draw_bars() {
@@ -77,7 +65,7 @@ void start_up() {
 
 void draw_menu() {
     screen::set_colour(5);
-    for (const MenuEntry& entry : menu_entries) draw_text(entry.text, entry.x, entry.y);
+    draw_labels(menu_entries);
     screen::set_colour(14);
     draw_centred(menu_prompt, 28);
 }

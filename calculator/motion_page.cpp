@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calculator.h"
+#include "page_drawing.h"
 #include "number_format.h"
 #include "number_model.h"
 #include "screen_services.h"
@@ -28,15 +29,6 @@ constexpr float kilo = 1000;
 constexpr float plot_step = 0.01f;
 constexpr double radians_per_degree = 0.017453292522222223;
 constexpr double degrees_per_radian = 57.29577950560105;
-
-struct Line {
-    float x1, y1, x2, y2;
-};
-
-struct Label {
-    std::string_view text;
-    float x, y;
-};
 
 // Per graph: vertical axis, horizontal axis, then its four ticks.
 constexpr Line axes[] = {
@@ -86,16 +78,6 @@ Motion compute_motion() {
     m.x_scale = store(divide(full_width, m.total_distance));
     m.y_scale = store(divide(full_height, m.total_drop));
     return m;
-}
-
-template <std::size_t n>
-void draw_lines(const Line (&lines)[n]) {
-    for (const Line& line : lines) screen::draw_line(line.x1, line.y1, line.x2, line.y2);
-}
-
-template <std::size_t n>
-void draw_labels(const Label (&labels)[n]) {
-    for (const Label& label : labels) textdisplay::draw_text(label.text, label.x, label.y);
 }
 
 void draw_number(float value, float digit_count, float x, float y) {
