@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -254,9 +253,8 @@ TEST(DataScreen, ChoiceFiveWithTheFileGoneEndsOnTheGraphicsScreen) {
     EXPECT_EQ(status, screen::fatal_exit_status);
     EXPECT_TRUE(screen::in_graphics_mode());
     EXPECT_EQ(display.inner().text_output(), "");
-    EXPECT_TRUE(std::regex_match(display.inner().error_output(),
-                                 std::regex("File not found in module QUOVELIN at address [0-9A-F]{4}:[0-9A-F]{4}\n")))
-        << display.inner().error_output();
+    EXPECT_EQ(testing_support::mask_addresses(display.inner().error_output()),
+              "File not found in module QUOVELIN at address ####:####\n");
 }
 
 TEST(DataScreen, ATypedValueBeyondSinglePrecisionOverflows) {
@@ -264,9 +262,9 @@ TEST(DataScreen, ATypedValueBeyondSinglePrecisionOverflows) {
         Folder folder(distinct_settings);
         auto result = folder.run(std::string("3 1 \"") + typed + "\" Enter");
         EXPECT_EQ(result.status, screen::fatal_exit_status) << typed;
-        EXPECT_TRUE(std::regex_match(result.errors,
-                                     std::regex("Overflow in module QUOVELIN at address [0-9A-F]{4}:[0-9A-F]{4}\n")))
-            << typed << ": " << result.errors;
+        EXPECT_EQ(testing_support::mask_addresses(result.errors),
+                  "Overflow in module QUOVELIN at address ####:####\n")
+            << typed;
     }
 }
 

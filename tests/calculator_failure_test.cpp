@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "calculator_screen_model.h"
@@ -16,7 +15,7 @@ using calculator_model::Folder;
 using calculator_model::Picture;
 
 std::string report_pattern(const std::string& message) {
-    return message + " in module QUOVELIN at address [0-9A-F]{4}:[0-9A-F]{4}";
+    return message + " in module QUOVELIN at address ####:####";
 }
 
 bool all_black(const screen::Pixels& pixels) {
@@ -75,11 +74,11 @@ TEST(CalculatorFailures, EachEndsWithItsReport) {
         auto result = folder.run(c.keys);
         EXPECT_EQ(result.status, 1) << c.what;
         const std::string pattern = report_pattern(c.message);
-        EXPECT_TRUE(std::regex_match(result.errors, std::regex(pattern + "\n"))) << c.what << ": " << result.errors;
+        EXPECT_EQ(testing_support::mask_addresses(result.errors), pattern + "\n") << c.what;
         if (c.at_start_up) {
             // On the text screen, before the graphics screen was ever set up.
-            EXPECT_TRUE(std::regex_match(result.text, std::regex("\n" + pattern + "\nHit any key to return to system\n")))
-                << c.what << ": " << result.text;
+            EXPECT_EQ(testing_support::mask_addresses(result.text), "\n" + pattern + "\nHit any key to return to system\n")
+                << c.what;
             EXPECT_TRUE(all_black(result.pixels)) << c.what;
         } else {
             EXPECT_EQ(result.text, "") << c.what;
@@ -138,7 +137,7 @@ TEST(CalculatorFailures, ReloadOnTheDataScreenReportsOnTheGraphicsScreen) {
         }
         EXPECT_EQ(status, 1) << c.what;
         const std::string& errors = display.inner().error_output();
-        EXPECT_TRUE(std::regex_match(errors, std::regex(report_pattern(c.message) + "\n"))) << c.what << ": " << errors;
+        EXPECT_EQ(testing_support::mask_addresses(errors), report_pattern(c.message) + "\n") << c.what;
         EXPECT_EQ(display.inner().text_output(), "") << c.what;
         EXPECT_TRUE(report_on_graphics_screen(screen::pixels(), errors)) << c.what;
     }

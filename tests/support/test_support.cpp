@@ -77,6 +77,19 @@ InDirectory::~InDirectory() {
     std::filesystem::current_path(previous_, ignored);
 }
 
+std::string mask_addresses(std::string text) {
+    const std::string marker = "at address ";
+    auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const std::size_t start = at + marker.size();
+        if (start + 9 > text.size()) break;
+        bool address = text[start + 4] == ':';
+        for (std::size_t i = 0; i < 9; ++i) address = address && (i == 4 || hex(text[start + i]));
+        if (address) text.replace(start, 9, "####:####");
+    }
+    return text;
+}
+
 std::filesystem::path data_dir() { return std::filesystem::path(LORPAVIN_SOURCE_DIR) / "data"; }
 
 }  // namespace testing_support

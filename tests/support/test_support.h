@@ -55,6 +55,10 @@ private:
     std::filesystem::path previous_;
 };
 
+// The text with the address of every fatal report ("at address 1000:0006")
+// masked as "at address ####:####", for comparing reports whatever the address.
+std::string mask_addresses(std::string text);
+
 // The project's data/ folder in the source tree.
 std::filesystem::path data_dir();
 
