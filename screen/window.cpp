@@ -1,0 +1,164 @@
+#include "window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "window_geometry.h"
+
+namespace screen {
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The drivers of the displays the environment names, most likely first; left
+// to itself, SDL would settle for an invisible window when none can be
+// reached. A driver asked for by name (SDL_VIDEODRIVER) is SDL's business.
+std::string display_drivers() {
+    if (!environment("SDL_VIDEODRIVER").empty()) return "";
+    std::string drivers;
+    if (!environment("DISPLAY").empty()) drivers = "x11";
+    if (!environment("WAYLAND_DISPLAY").empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+std::string no_window_reason() {
+    if (!environment("DISPLAY").empty()) {
+        return "cannot open a window on the X11 display " + environment("DISPLAY") + ": " + SDL_GetError();
+    }
+    if (!environment("WAYLAND_DISPLAY").empty()) {
+        return "cannot open a window on the Wayland display " + environment("WAYLAND_DISPLAY") + ": " +
+               SDL_GetError();
+    }
+    return std::string("cannot open a window: ") + SDL_GetError();
+}
+
+Size usable_desktop() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {screen_width, screen_height};
+    return {bounds.w, bounds.h};
+}
+
+}  // namespace
+
+// Drawing path: the window's own software framebuffer (shared memory with an
+// X server), filled by our conversion, which scales by whole factors while it
+// looks up the palette. SDL's renderers would add a GL context on a software
+// rasteriser here (dozens of threads, about 100 MB, a window made twice) and
+// a second scaling pass; with a GPU they would be fine, but the framebuffer
+// path costs less everywhere and shows the same pixels.
+std::unique_ptr<Window> Window::open(std::string_view title, std::string* error) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SIGINT and SIGTERM are the window display's own business.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, std::string(title).c_str());
+    const std::string drivers = display_drivers();
+    if (drivers.empty() && environment("SDL_VIDEODRIVER").empty()) {
+        if (error) *error = "cannot open a window: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return nullptr;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = no_window_reason();
+        return nullptr;
+    }
+    const Size size = window_size(usable_desktop());
+    SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, screen_width, screen_height);
+    return std::unique_ptr<Window>(new Window(window));
+}
+
+Window::Window(SDL_Window* window) : window_(window) {}
+
+Window::~Window() {
+    if (staging_) SDL_FreeSurface(staging_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+void Window::toggle_full_screen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The surface to convert into: the window's own when its pixels are 32-bit,
+// otherwise a 32-bit one of the picture's size that is blitted across.
+SDL_Surface* Window::output_for(SDL_Surface* surface, Rect picture) {
+    if (surface->format->BytesPerPixel == 4) return surface;
+    if (!staging_ || staging_->w != picture.width || staging_->h != picture.height) {
+        if (staging_) SDL_FreeSurface(staging_);
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_XRGB8888);
+    }
+    return staging_;
+}
+
+bool Window::present(const Pixels& pixels) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    // A new or resized surface starts black, bars and all.
+    if (surface != painted_ || surface->w != painted_width_ || surface->h != painted_height_) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        painted_ = surface;
+        painted_width_ = surface->w;
+        painted_height_ = surface->h;
+        repaint_ = true;
+    }
+    int first_row = 0, last_row = screen_height - 1;
+    if (!repaint_) {
+        auto row = [&](const Pixels& p, int y) { return p.data() + static_cast<std::ptrdiff_t>(y) * screen_width; };
+        auto same = [&](int y) { return std::memcmp(row(pixels, y), row(shown_, y), screen_width) == 0; };
+        while (first_row <= last_row && same(first_row)) ++first_row;
+        if (first_row > last_row) return false;
+        while (same(last_row)) --last_row;
+    }
+    put(surface, picture_rect({surface->w, surface->h}), pixels, first_row, last_row);
+    shown_ = pixels;
+    ++presents_;
+    return true;
+}
+
+void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row) {
+    SDL_Surface* output = output_for(surface, picture);
+    if (!output) return;
+    if (output->format->format != colours_format_) {
+        for (std::size_t i = 0; i < colours_.size(); ++i) {
+            colours_[i] = SDL_MapRGB(output->format, palette[i].red, palette[i].green, palette[i].blue);
+        }
+        colours_format_ = output->format->format;
+    }
+    const Rect target = output == surface ? picture : Rect{0, 0, picture.width, picture.height};
+    if (SDL_MUSTLOCK(output)) SDL_LockSurface(output);
+    convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4,
+                  target, first_row, last_row);
+    if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
+    const RowSpan rows = output_rows(picture, first_row, last_row);
+    const SDL_Rect changed{picture.x, picture.y + rows.first, picture.width, rows.count};
+    if (output != surface) {
+        SDL_Rect place = changed;
+        SDL_Rect from{0, rows.first, picture.width, rows.count};
+        SDL_BlitSurface(output, &from, surface, &place);
+    }
+    // After a repaint the bars go out too.
+    if (repaint_) {
+        SDL_UpdateWindowSurface(window_);
+        repaint_ = false;
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
+}
+
+}  // namespace screen

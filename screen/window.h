@@ -1,0 +1,52 @@
+// The desktop window that shows the screen. Private to the window display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frame_conversion.h"
+#include "screen_services.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace screen {
+
+class Window {
+public:
+    // A shown window titled title, or nullptr with a one-line reason in *error.
+    static std::unique_ptr<Window> open(std::string_view title, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Brings the window up to date with the screen's pixels: the rows that
+    // changed since the last time, or everything after repaint(). Returns
+    // whether anything had to be shown.
+    bool present(const Pixels& pixels);
+    // The window lost its picture (uncovered, resized): show it all again.
+    void repaint() { repaint_ = true; }
+    void toggle_full_screen();
+    std::uint32_t id() const;
+    long presents() const { return presents_; }
+
+private:
+    explicit Window(SDL_Window* window);
+    SDL_Surface* output_for(SDL_Surface* surface, Rect picture);
+    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row);
+
+    SDL_Window* window_;
+    SDL_Surface* painted_ = nullptr;  // the window surface whose bars are black
+    int painted_width_ = 0;
+    int painted_height_ = 0;
+    std::uint32_t colours_format_ = 0;
+    OutputColours colours_{};
+    SDL_Surface* staging_ = nullptr;  // for windows whose pixels are not 32-bit
+    long presents_ = 0;
+    Pixels shown_{};  // what the window shows
+    bool repaint_ = true;
+};
+
+}  // namespace screen

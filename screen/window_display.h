@@ -1,0 +1,74 @@
+// Running a program in a desktop window. The program starts on the text
+// screen (the terminal it was started from); the window opens when it sets
+// up the graphics screen and closes when it goes back to the text screen.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "display.h"
+#include "program.h"
+
+union SDL_Event;
+
+namespace screen {
+
+// What each program's main returns: the program's exit status.
+int run_in_window(const Program& program);
+
+class Bell;
+class Window;
+
+class WindowDisplay final : public Display {
+public:
+    // The longest poll_key waits on the window's events when nothing has
+    // changed since the last poll: keys wake it at once; the calculator's
+    // clock-driven hints only need the clock looked at a few times a second.
+    static constexpr std::chrono::milliseconds idle_wait{50};
+    // During long drawing the window is brought up to date this often.
+    static constexpr std::chrono::milliseconds frame_interval{16};
+    // The fatal report's pause before it waits for a key.
+    static constexpr std::chrono::milliseconds report_pause{200};
+
+    // Takes over SIGINT and SIGTERM for its lifetime: either asks the program
+    // to stop, as closing the window does.
+    WindowDisplay();
+    ~WindowDisplay() override;
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+    void open_graphics(std::string_view program_name) override;
+    void close_graphics() override;
+    void drew() override;
+    void collect_keys(KeyBuffer& buffer) override;
+    int time_of_day_hundredths() override;
+    void beep() override;
+    void write_text(std::string_view text) override;
+    void write_error(std::string_view text) override;
+    void wait_for_key(KeyBuffer& buffer) override;
+
+    bool window_open() const { return window_ != nullptr; }
+    // How often the window has been brought up to date.
+    long presents() const;
+    int tones_started() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void present();
+    void take_events(KeyBuffer& buffer, std::chrono::milliseconds wait);
+    void handle(const SDL_Event& event, KeyBuffer& buffer);
+    void save_screenshot() const;
+    bool stop_wanted() const;
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Bell> bell_;
+    std::string program_name_;
+    bool changed_ = false;            // drawn since the window was last brought up to date
+    bool drew_since_poll_ = false;    // the program is busy drawing, not waiting
+    bool close_requested_ = false;
+    Clock::time_point last_present_{};
+};
+
+}  // namespace screen

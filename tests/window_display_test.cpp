@@ -1,0 +1,299 @@
+// The window display without an X server: SDL's offscreen video driver gives a
+// real window surface, and key and window events are put on SDL's queue as
+// the desktop would put them there.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fatal_error.h"
+#include "program.h"
+#include "screen_services.h"
+#include "test_support.h"
+#include "window_display.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a test's program body saw, for the test to check afterwards.
+struct Seen {
+    std::vector<long> presents;
+    std::vector<std::string> keys;
+    bool stopped = false;
+    bool window_during_stop = true;
+};
+Seen seen;
+screen::WindowDisplay* display = nullptr;
+
+void note_presents() { seen.presents.push_back(display->presents()); }
+
+void stop() {
+    seen.stopped = true;
+    screen::set_text_mode();
+    seen.window_during_stop = display->window_open();
+    screen::print_text("stopped", true);
+    screen::end_program();
+}
+
+void push_key(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = keycode;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+void push_text(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+    SDL_PushEvent(&event);
+}
+
+void push_quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+// Polls until a key comes, a bounded number of times.
+std::string next_key() {
+    for (int i = 0; i < 200; ++i) {
+        std::string key = screen::poll_key();
+        if (!key.empty()) return key;
+    }
+    return "(none)";
+}
+
+class WindowDisplayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        seen = Seen{};
+    }
+    int run(void (*body)()) {
+        screen::WindowDisplay window_display;
+        display = &window_display;
+        const int status = screen::run_program({"testprog", body, stop}, window_display);
+        display = nullptr;
+        return status;
+    }
+};
+
+TEST_F(WindowDisplayTest, DrawingReachesTheWindowAtTheNextPollAndNothingUnchangedIsPresented) {
+    const int status = run([] {
+        screen::set_graphics_mode();
+        screen::poll_key();
+        note_presents();
+        screen::set_colour(14);
+        screen::plot_point(5, 5);
+        screen::poll_key();
+        screen::poll_key();
+        note_presents();
+        for (int i = 0; i < 5; ++i) screen::poll_key();
+        note_presents();
+        screen::end_program();
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(seen.presents.size(), 3u);
+    EXPECT_EQ(seen.presents[0], 1);  // the black screen of the new mode
+    EXPECT_EQ(seen.presents[1], 2);
+    EXPECT_EQ(seen.presents[2], 2);
+}
+
+TEST_F(WindowDisplayTest, LongDrawingIsShownWhileItHappens) {
+    run([] {
+        screen::set_graphics_mode();
+        screen::poll_key();
+        note_presents();
+        // A quarter of a second of drawing, never polling.
+        const auto end = Clock::now() + std::chrono::milliseconds(250);
+        for (int i = 0; Clock::now() < end; ++i) {
+            screen::set_colour(i % 16);
+            screen::plot_point(static_cast<float>(i % 640), static_cast<float>(i / 640 % 480));
+        }
+        note_presents();
+        screen::end_program();
+    });
+    ASSERT_EQ(seen.presents.size(), 2u);
+    // One every 16 ms would be 15; drawing slowed by a loaded machine still
+    // brings several.
+    EXPECT_GE(seen.presents[1] - seen.presents[0], 5);
+}
+
+TEST_F(WindowDisplayTest, KeyEventsAndTypedTextBecomeKeysInOrder) {
+    run([] {
+        screen::set_graphics_mode();
+        screen::poll_key();
+        push_key(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+        push_key(SDL_SCANCODE_A, SDLK_a);  // its character comes as text
+        push_text("a");
+        push_text("\xc3\xa9");  // e acute
+        push_key(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
+        push_key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+        push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+        push_text("\xe2\x82\xac");  // the euro sign: not in the code page
+        push_key(SDL_SCANCODE_F12, SDLK_F12);
+        for (int i = 0; i < 7; ++i) seen.keys.push_back(next_key());
+        seen.keys.push_back(screen::poll_key());
+        screen::end_program();
+    });
+    const std::vector<std::string> expected{std::string("\0M", 2), "a", "\x82", "\x03", "\r", "\x1b",
+                                            std::string("\0\x86", 2), ""};
+    EXPECT_EQ(seen.keys, expected);
+}
+
+TEST_F(WindowDisplayTest, ClosingTheWindowRunsTheProgramsStop) {
+    const int status = run([] {
+        screen::set_graphics_mode();
+        push_quit();
+        for (;;) screen::poll_key();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(seen.stopped);
+    EXPECT_FALSE(seen.window_during_stop);
+}
+
+TEST_F(WindowDisplayTest, SigintAndSigtermRunTheProgramsStop) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        seen = Seen{};
+        static int which;
+        which = signal;
+        const int status = run([] {
+            screen::set_graphics_mode();
+            std::raise(which);
+            for (;;) screen::poll_key();
+        });
+        EXPECT_EQ(status, 0) << "signal " << signal;
+        EXPECT_TRUE(seen.stopped) << "signal " << signal;
+    }
+}
+
+// The report waits for a key typed after it: keys typed before are dropped.
+TEST_F(WindowDisplayTest, TheFatalReportWaitsForANewKeyInTheWindow) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    static Clock::time_point reported;
+    const auto start = Clock::now();
+    const int status = run([] {
+        screen::set_graphics_mode();
+        push_text("x");
+        SDL_AddTimer(600, [](Uint32, void*) -> Uint32 {
+            push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+            return 0;
+        }, nullptr);
+        screen::set_colour(16);
+    });
+    const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    EXPECT_EQ(status, screen::fatal_exit_status);
+    EXPECT_FALSE(seen.stopped);
+    EXPECT_GE(waited, 0.55);
+}
+
+TEST_F(WindowDisplayTest, ClosingTheWindowEndsTheFatalReportsWaitWithItsStatus) {
+    const int status = run([] {
+        screen::set_graphics_mode();
+        push_quit();
+        screen::set_colour(16);
+    });
+    EXPECT_EQ(status, screen::fatal_exit_status);
+    EXPECT_FALSE(seen.stopped);
+}
+
+// Decodes a PNG as 8-bit red, green, blue.
+std::vector<png_byte> read_rgb(const std::filesystem::path& path, int* width, int* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return rgb;
+}
+
+TEST_F(WindowDisplayTest, PrintScreenSavesTheScreenAndIsNoKey) {
+    testing_support::TempDir dir;
+    testing_support::InDirectory in_dir(dir.path());
+    run([] {
+        screen::set_graphics_mode();
+        screen::set_colour(14);
+        screen::draw_line(10, 20, 10, 20);
+        push_key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN);
+        push_text("k");
+        seen.keys.push_back(next_key());
+        screen::end_program();
+    });
+    EXPECT_EQ(seen.keys, std::vector<std::string>{"k"});
+    std::vector<std::filesystem::path> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    const std::string name = shots[0].filename().string();
+    EXPECT_TRUE(name.size() == std::string("testprog-YYYYMMDD-HHMMSS.png").size() && name.rfind("testprog-2", 0) == 0 &&
+                name[17] == '-' && name.ends_with(".png"))
+        << name;
+    int width = 0, height = 0;
+    const auto rgb = read_rgb(shots[0], &width, &height);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    auto at = [&](int x, int y) {
+        const std::size_t i = static_cast<std::size_t>(3 * (y * 640 + x));
+        return std::vector<int>{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    EXPECT_EQ(at(10, 20), (std::vector<int>{255, 255, 85}));
+    EXPECT_EQ(at(11, 20), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(WindowDisplayTest, TheWindowOpensWithTheGraphicsScreenAndClosesWithTheTextScreen) {
+    static std::vector<bool> open;
+    open.clear();
+    run([] {
+        open.push_back(display->window_open());
+        screen::set_graphics_mode();
+        open.push_back(display->window_open());
+        screen::set_text_mode();
+        open.push_back(display->window_open());
+        screen::end_program();
+    });
+    EXPECT_EQ(open, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(WindowDisplayTest, WithNoDisplayTheProgramSaysWhatIsMissingAndEnds) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    const int status = run([] {
+        screen::set_graphics_mode();
+        for (;;) screen::poll_key();
+    });
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(seen.stopped);
+    EXPECT_EQ(errors, "testprog: cannot open a window: no X11 or Wayland display "
+                      "(DISPLAY and WAYLAND_DISPLAY are not set)\n");
+}
+
+TEST_F(WindowDisplayTest, TheClockIsTheTimeOfDayInHundredths) {
+    screen::WindowDisplay window_display;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
+    const int reading = window_display.time_of_day_hundredths();
+    constexpr int day = 24 * 60 * 60 * 100;
+    EXPECT_LT((reading - seconds * 100 + day) % day, 200) << reading << " at second " << seconds;
+    EXPECT_LT(reading, day);
+}
+
+}  // namespace
