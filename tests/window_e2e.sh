@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# One program in a real X server (Xvfb): real key events from xdotool, the
+# window's pixels compared, scaled back down, with the headless replay of the
+# same keys; resizing, Print Screen, idle CPU, closing the window, SIGTERM, and
+# a start with no display at all.
+#
+#   window_e2e.sh PROGRAM EXECUTABLE REPLAY_TOOL PROBE DATA_DIR
+#
+# Exits 77 (skipped) when Xvfb is not installed.
+set -uo pipefail
+
+program=$1 executable=$2 replay=$3 probe=$4 data=$5
+
+# Keys typed one after the other; after each the window must show what the
+# replay of the keys so far shows. The data screen's entry field gets a typed
+# value ("3", "1", "7", Enter) that the motion page then uses.
+case $program in
+    darnepok) steps=(Left Right Right Right Left) ;;
+    quovelin) steps=(2 Space 3 1 7 Enter Esc 4 Space 1) ;;
+    *) echo "FAIL: unknown program $program"; exit 1 ;;
+esac
+# The calculator's pages rotate their hints every four seconds by the clock:
+# a capture may come after some rotations on the page it shows.
+hint_rotations=0
+[ "$program" = quovelin ] && hint_rotations=5
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIP: Xvfb is not installed (Debian package xvfb)"
+    exit 77
+fi
+command -v xdotool >/dev/null 2>&1 || { echo "FAIL: xdotool is not installed (Debian package xdotool)"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid="" pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    for f in "$work"/stderr "$work"/xvfb.log; do
+        [ -s "$f" ] && { echo "--- $(basename "$f"):"; tail -20 "$f"; }
+    done
+    exit 1
+}
+
+# Xvfb chooses a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The bell goes to SDL's silent audio driver: tones are made, nothing sounds.
+export SDL_AUDIODRIVER=dummy
+
+for dir in run replay; do
+    mkdir "$work/$dir"
+    cp "$data/quovelin.dat" "$data/courier.pfn" "$data/test.pfn" "$work/$dir/"
+done
+
+# The replay's screen after a key script, as raw colour numbers.
+expect() {  # script, output file
+    "$replay" "$program" --keys "$1" --dir "$work/replay" --raw "$2" >"$2.txt" 2>&1 ||
+        fail "replay of [$1]: $(cat "$2.txt")"
+}
+
+# The screens the window may show after a key script.
+candidates=()
+expect_after() {  # script
+    candidates=()
+    local k script
+    for k in $(seq 0 "$hint_rotations"); do
+        script=$1
+        [ "$k" -gt 0 ] && script="$1 wait:$((k * 9 / 2)).$((k * 9 % 2 * 5))"
+        expect "$script" "$work/expected-$k.raw"
+        candidates+=("$work/expected-$k.raw")
+    done
+}
+
+xdotool_key() {  # a key script token as an X key name
+    case $1 in
+        Esc) echo Escape ;; Enter) echo Return ;; Space) echo space ;; Bksp) echo BackSpace ;;
+        Del) echo Delete ;; Ins) echo Insert ;; PgUp) echo Prior ;; PgDn) echo Next ;;
+        .) echo period ;; ,) echo comma ;; -) echo minus ;;
+        *) echo "$1" ;;
+    esac
+}
+
+start_program() {
+    (cd "$work/run" && exec "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$program\$" 2>/dev/null | head -1)
+    [ -n "$window" ] || fail "no window titled $program appeared"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+}
+
+shows() {  # what it is, for the message
+    "$probe" match "$window" 20000 "${candidates[@]}" >/dev/null || fail "the window does not show $1"
+}
+
+ended_with() {  # expected exit status, how it was ended
+    local status
+    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null && fail "$program still runs 15 s after $2"
+    wait "$pid"
+    status=$?
+    pid=""
+    [ "$status" -eq "$1" ] || fail "$program ended with status $status after $2, not $1"
+}
+
+cpu_ns() {  # CPU time of every thread of the program
+    cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'
+}
+
+# The closing notice, as the replay's normal stop prints it.
+"$replay" "$program" --keys Esc --dir "$work/replay" >"$work/stop.txt" 2>&1 || fail "replay of a stop"
+head -n -2 "$work/stop.txt" >"$work/closing.txt"
+
+# 1. The start screen, at the largest whole scale that fits 1920 x 1080.
+start_program
+read -r width height < <("$probe" size "$window")
+[ "$width x $height" = "1280 x 960" ] || fail "the window is $width x $height, not 1280 x 960"
+expect_after ""
+shows "the start screen"
+
+# 2. Keys, one at a time.
+typed=""
+for key in "${steps[@]}"; do
+    typed="${typed:+$typed }$key"
+    expect_after "$typed"
+    xdotool key "$(xdotool_key "$key")" || fail "xdotool key $key"
+    shows "the screen after keys [$typed]"
+done
+echo "keys [$typed]: the window showed the replay's screens"
+
+# 3. Resized: the largest whole scale that fits, centred, black bars round it.
+for size in "1500 1000" "900 700" "1280 960"; do
+    xdotool windowsize --sync "$window" $size 2>/dev/null || xdotool windowsize "$window" $size
+    shows "the screen in a window resized to $size"
+done
+
+# 4. Print Screen saves the screen in the program's folder and is no key.
+xdotool key Print
+for _ in $(seq 100); do
+    shot=$(ls "$work/run/$program"-[0-9]*-[0-9]*.png 2>/dev/null | head -1)
+    [ -n "$shot" ] && break
+    sleep 0.05
+done
+[ -n "$shot" ] || fail "Print Screen saved no $program-YYYYMMDD-HHMMSS.png"
+[[ $(basename "$shot") =~ ^$program-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "screenshot named $(basename "$shot")"
+sleep 0.2
+ok=""
+for c in "${candidates[@]}"; do "$probe" png "$shot" "$c" 2>/dev/null && ok=yes && break; done
+[ -n "$ok" ] || { "$probe" png "$shot" "${candidates[0]}"; fail "the screenshot is not the screen"; }
+shows "the same screen after Print Screen"
+
+# 5. Waiting for a key costs well under 1% of one core.
+sleep 1
+before=$(cpu_ns)
+sleep 10
+after=$(cpu_ns)
+idle=$(awk -v ns=$((after - before)) 'BEGIN { printf "%.3f", ns / 1e10 * 100 }')
+echo "idle CPU: $idle% of one core over 10 s"
+awk -v p="$idle" 'BEGIN { exit !(p < 1.0) }' || fail "idle CPU $idle% of one core"
+
+# 6. Closing the window is the program's normal stop.
+"$probe" close "$window" || fail "cannot send the close request"
+ended_with 0 "its window was closed"
+cmp -s "$work/stdout" "$work/closing.txt" || fail "closing the window printed [$(cat "$work/stdout")]"
+
+# 7. So is SIGTERM.
+start_program
+expect_after ""
+shows "the start screen again"
+kill -TERM "$pid"
+ended_with 0 "SIGTERM"
+cmp -s "$work/stdout" "$work/closing.txt" || fail "SIGTERM printed [$(cat "$work/stdout")]"
+
+# 8. No display: one line on standard error, status 1, at once.
+(cd "$work/run" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+pid=$!
+ended_with 1 "starting with no display"
+[ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "no X11 or Wayland display" "$work/stderr" ||
+    fail "with no display, standard error said [$(cat "$work/stderr")]"
+
+echo "PASS: $program in a window"

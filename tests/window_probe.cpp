@@ -1,0 +1,230 @@
+// window_probe: what the end-to-end window test needs from the X server that
+// xdotool does not give: the window's pixels compared with an expected screen,
+// and a close request as a window manager's close button sends it.
+//
+//   window_probe size WINDOW                      prints "WIDTH HEIGHT"
+//   window_probe match WINDOW TIMEOUT_MS RAW...   waits until the window shows one
+//                                                 of the screens; prints its number
+//   window_probe png PNG RAW                      a 640 x 480 PNG shows the screen
+//   window_probe close WINDOW                     sends WM_DELETE_WINDOW
+//
+// RAW files hold 640 x 480 colour numbers, row by row (lorpavin-replay --raw).
+// The window must show the screen at a whole scale s, centred, every screen
+// pixel an s x s block of its palette colour and the rest black.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int width = 640, height = 480;
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The 16 colours at their 8-bit levels.
+constexpr Rgb palette[16] = {
+    {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+};
+
+using ScreenColours = std::vector<std::uint8_t>;
+
+ScreenColours read_raw(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    ScreenColours screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (screen.size() != static_cast<std::size_t>(width * height)) {
+        std::fprintf(stderr, "window_probe: %s is not a 640 x 480 screen\n", path.c_str());
+        std::exit(2);
+    }
+    return screen;
+}
+
+// A picture to check: its size and a way to read one pixel.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * w + x)]; }
+};
+
+int x_error = 0;
+int note_error(Display*, XErrorEvent* event) {
+    x_error = event->error_code;
+    return 0;
+}
+
+int channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long value = (pixel & mask) >> shift, top = mask >> shift;
+    return static_cast<int>(value * 255 / top);
+}
+
+bool capture(Display* display, Window window, Picture* picture) {
+    XWindowAttributes attributes{};
+    x_error = 0;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (!image || x_error) {
+        if (image) XDestroyImage(image);
+        return false;
+    }
+    picture->w = attributes.width;
+    picture->h = attributes.height;
+    picture->pixels.resize(static_cast<std::size_t>(picture->w * picture->h));
+    for (int y = 0; y < picture->h; ++y) {
+        for (int x = 0; x < picture->w; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            picture->pixels[static_cast<std::size_t>(y * picture->w + x)] = {
+                channel(p, image->red_mask), channel(p, image->green_mask), channel(p, image->blue_mask)};
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+// How far the picture is from showing the screen: 0 when it shows it exactly.
+long differences(const Picture& picture, const ScreenColours& screen, std::string* first) {
+    const int scale = std::min(picture.w / width, picture.h / height);
+    if (scale < 1) {
+        *first = "window " + std::to_string(picture.w) + "x" + std::to_string(picture.h) + " is smaller than the screen";
+        return static_cast<long>(width) * height;
+    }
+    const int left = (picture.w - width * scale) / 2, top = (picture.h - height * scale) / 2;
+    long wrong = 0;
+    auto note = [&](int x, int y, const std::string& what) {
+        if (wrong++ == 0) *first = what + " at window pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    };
+    for (int y = 0; y < picture.h; ++y) {
+        for (int x = 0; x < picture.w; ++x) {
+            const int sx = x - left, sy = y - top;
+            const bool inside = sx >= 0 && sy >= 0 && sx < width * scale && sy < height * scale;
+            const Rgb want = inside ? palette[screen[static_cast<std::size_t>(sy / scale * width + sx / scale)]]
+                                    : Rgb{0, 0, 0};
+            if (!(picture.at(x, y) == want)) note(x, y, inside ? "wrong colour" : "bar not black");
+        }
+    }
+    return wrong;
+}
+
+Window window_id(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
+
+Display* open_display() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "window_probe: cannot open the X display\n");
+        std::exit(2);
+    }
+    XSetErrorHandler(note_error);
+    return display;
+}
+
+int size(Window window) {
+    Display* display = open_display();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+    std::printf("%d %d\n", attributes.width, attributes.height);
+    XCloseDisplay(display);
+    return 0;
+}
+
+int match(Window window, long timeout_ms, const std::vector<ScreenColours>& screens) {
+    Display* display = open_display();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    long best = -1;
+    std::string best_note;
+    Picture picture;
+    do {
+        if (capture(display, window, &picture)) {
+            for (std::size_t i = 0; i < screens.size(); ++i) {
+                std::string note;
+                const long wrong = differences(picture, screens[i], &note);
+                if (wrong == 0) {
+                    std::printf("%zu\n", i);
+                    XCloseDisplay(display);
+                    return 0;
+                }
+                if (best < 0 || wrong < best) best = wrong, best_note = note;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    std::fprintf(stderr, "window_probe: the %dx%d window never showed the expected screen: %ld pixels differ, first: %s\n",
+                 picture.w, picture.h, best, best < 0 ? "no capture" : best_note.c_str());
+    XCloseDisplay(display);
+    return 1;
+}
+
+int png(const std::string& path, const ScreenColours& screen) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        std::fprintf(stderr, "window_probe: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    image.format = PNG_FORMAT_RGB;
+    Picture picture;
+    picture.w = static_cast<int>(image.width);
+    picture.h = static_cast<int>(image.height);
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return 1;
+    if (picture.w != width || picture.h != height) {
+        std::fprintf(stderr, "window_probe: %s is %dx%d, not 640x480\n", path.c_str(), picture.w, picture.h);
+        return 1;
+    }
+    for (std::size_t i = 0; i < rgb.size(); i += 3) picture.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+    std::string note;
+    const long wrong = differences(picture, screen, &note);
+    if (wrong != 0) std::fprintf(stderr, "window_probe: %s: %ld pixels differ, first: %s\n", path.c_str(), wrong, note.c_str());
+    return wrong == 0 ? 0 : 1;
+}
+
+int close(Window window) {
+    Display* display = open_display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return x_error ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "size" && argc == 3) return size(window_id(argv[2]));
+    if (command == "close" && argc == 3) return close(window_id(argv[2]));
+    if (command == "png" && argc == 4) return png(argv[2], read_raw(argv[3]));
+    if (command == "match" && argc >= 5) {
+        std::vector<ScreenColours> screens;
+        for (int i = 4; i < argc; ++i) screens.push_back(read_raw(argv[i]));
+        return match(window_id(argv[2]), std::strtol(argv[3], nullptr, 10), screens);
+    }
+    std::fprintf(stderr, "usage: window_probe size|match|png|close ...\n");
+    return 2;
+}
