@@ -1,0 +1,123 @@
+// The window's present path, per frame: the palette conversion with scaling
+// beside its floor (a plain palette conversion of a frame of the scaled
+// size), and presenting into a real window: under X when DISPLAY names a
+// server (run it in Xvfb), otherwise on SDL's offscreen driver.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_conversion.h"
+#include "screen_services.h"
+#include "window.h"
+#include "window_geometry.h"
+
+namespace {
+
+screen::Pixels pattern(int shift) {
+    screen::Pixels pixels{};
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i / 7 + static_cast<std::size_t>(shift)) % 16);
+    return pixels;
+}
+
+screen::OutputColours colours() {
+    screen::OutputColours out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = 0xFF000000u | (std::uint32_t{screen::palette[i].red} << 16) |
+                 (std::uint32_t{screen::palette[i].green} << 8) | screen::palette[i].blue;
+    }
+    return out;
+}
+
+// The floor: one palette look-up per output pixel, from a frame that already
+// has the output's size.
+void BM_PlainConversionOfTheScaledFrame(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const int width = 640 * scale, height = 480 * scale;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width * height));
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i / 7 % 16);
+    std::vector<std::uint32_t> out(indices.size());
+    const auto lut = colours();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < indices.size(); ++i) out[i] = lut[indices[i]];
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainConversionOfTheScaledFrame)->Arg(1)->Arg(2)->Arg(3);
+
+void BM_ConversionWithScaling(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const screen::Rect picture{0, 0, 640 * scale, 480 * scale};
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(picture.width * picture.height));
+    const auto pixels = pattern(0);
+    const auto lut = colours();
+    for (auto _ : state) {
+        screen::convert_frame(pixels, lut, out.data(), picture.width, picture);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ConversionWithScaling)->Arg(1)->Arg(2)->Arg(3);
+
+std::unique_ptr<screen::Window> open_window(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    auto window = screen::Window::open("window_bench", &error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window->id()));
+    state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + " " + std::to_string(surface ? surface->w : 0) +
+                   "x" + std::to_string(surface ? surface->h : 0));
+    return window;
+}
+
+// Every row changed: conversion, scaling and the hand-over to the display.
+void BM_PresentWholeFrame(benchmark::State& state) {
+    auto window = open_window(state);
+    if (!window) return;
+    const screen::Pixels frames[2] = {pattern(0), pattern(1)};
+    int i = 0;
+    for (auto _ : state) {
+        window->present(frames[i ^= 1]);
+        SDL_PumpEvents();
+    }
+}
+BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMicrosecond);
+
+// One text row changed, as when the calculator's hint rotates.
+void BM_PresentOneTextRow(benchmark::State& state) {
+    auto window = open_window(state);
+    if (!window) return;
+    screen::Pixels frames[2] = {pattern(0), pattern(0)};
+    for (int y = 432; y < 448; ++y) {
+        for (int x = 0; x < 640; ++x) frames[1][static_cast<std::size_t>(y * 640 + x)] ^= 5;
+    }
+    window->present(frames[0]);
+    int i = 0;
+    for (auto _ : state) {
+        window->present(frames[i ^= 1]);
+        SDL_PumpEvents();
+    }
+}
+BENCHMARK(BM_PresentOneTextRow)->Unit(benchmark::kMicrosecond);
+
+// Nothing changed: the rows are compared and nothing is presented.
+void BM_PresentUnchanged(benchmark::State& state) {
+    auto window = open_window(state);
+    if (!window) return;
+    const auto pixels = pattern(0);
+    window->present(pixels);
+    long presented = 0;
+    for (auto _ : state) presented += window->present(pixels);
+    if (presented != 0) state.SkipWithError("an unchanged screen was presented");
+}
+BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
