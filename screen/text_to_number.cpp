@@ -27,7 +27,8 @@ double whole_number(std::string_view digits, int base) {
         int d = hex_value(c);
         if (d < 0 || d >= base) break;
         value = value * base + d;
-        if (value > 1.7976931348623157e308L) fatal_error(Failure::overflow);
+        // From halfway past the largest double on, the value rounds to infinity.
+        if (value >= 0x1p1024L - 0x1p970L) fatal_error(Failure::overflow);
     }
     return static_cast<double>(value);
 }
@@ -51,7 +52,8 @@ private:
 // At most this many significant digits are kept; a double never needs more
 // to be rounded correctly, and any non-zero digit beyond is kept as one sticky 1.
 constexpr std::size_t kept_digits = 800;
-constexpr long exponent_limit = 100000;
+// Exponents are counted up to this; far beyond any that a double can reach.
+constexpr long long exponent_limit = 1'000'000'000'000LL;
 
 double decimal_number(std::string_view text) {
     DecimalReader in(text);
@@ -61,7 +63,7 @@ double decimal_number(std::string_view text) {
         in.take();
     }
     std::string digits;
-    long exponent = 0;  // of the last kept digit
+    long long exponent = 0;  // of the last kept digit
     bool sticky = false, seen_point = false, seen_digit = false;
     for (char c = in.peek();; c = in.peek()) {
         if (digit(c)) {
@@ -90,7 +92,7 @@ double decimal_number(std::string_view text) {
             negative_exponent = in.peek() == '-';
             in.take();
         }
-        long written = 0;
+        long long written = 0;
         while (digit(in.peek())) {
             written = std::min(written * 10 + (in.peek() - '0'), exponent_limit);
             in.take();
@@ -102,7 +104,7 @@ double decimal_number(std::string_view text) {
         digits += '1';
         --exponent;
     }
-    exponent = std::max(-exponent_limit * 2, std::min(exponent, exponent_limit * 2));
+    exponent = std::max(-100000LL, std::min(exponent, 100000LL));
     std::string literal = digits + "e" + std::to_string(exponent);
     errno = 0;
     double value = std::strtod(literal.c_str(), nullptr);

@@ -120,6 +120,11 @@ TEST(TextToNumber, LongDigitStringsRoundCorrectly) {
     std::string many(3000, '9');
     EXPECT_EQ(screen::text_to_number("0." + many), 1.0);
     EXPECT_EQ(screen::text_to_number("1" + std::string(300, '0')), 1e300);
+    // Many digits before a large negative exponent: the two must cancel.
+    EXPECT_EQ(screen::text_to_number(std::string(200001, '1') + "e-200000"), 10.0 / 9.0);
+    // The largest double written out in hexadecimal is still a number.
+    EXPECT_EQ(screen::text_to_number("&H" + std::string(13, 'F') + "8" + std::string(242, '0')),
+              1.7976931348623157e308);
 }
 
 std::string overflow_text;
