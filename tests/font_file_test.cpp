@@ -58,14 +58,6 @@ std::set<Pixel> expected_ink(const std::string& file, std::string_view text, int
     return ink;
 }
 
-std::set<Pixel> inked(const screen::Pixels& pixels) {
-    std::set<Pixel> ink;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (pixels[static_cast<std::size_t>(y * 640 + x)] != 0) ink.insert({x, y});
-    return ink;
-}
-
 // Runs drawing code on a fresh graphics screen with "font.pfn" as the font file.
 std::function<void()> pending;
 RunResult draw(std::function<void()> drawing, std::string_view script = "") {
@@ -92,7 +84,7 @@ TEST(FontFile, RecordWithOnlyItsFirstRowInkedGivesTheTopRow) {
     EXPECT_EQ(result.status, 0);
     std::set<Pixel> top_row;
     for (int x = 111; x <= 118; ++x) top_row.insert({x, 51});
-    EXPECT_EQ(inked(result.pixels), top_row);
+    EXPECT_EQ(testing_support::inked_pixels(result.pixels), top_row);
 }
 
 TEST(FontFile, BytesPastTheFifteenthRowAreNeverRead) {
@@ -106,7 +98,7 @@ TEST(FontFile, BytesPastTheFifteenthRowAreNeverRead) {
     std::set<Pixel> rows_1_to_15;
     for (int y = 101; y <= 115; ++y)
         for (int x = 211; x <= 218; ++x) rows_1_to_15.insert({x, y});
-    EXPECT_EQ(inked(with_ones.pixels), rows_1_to_15);
+    EXPECT_EQ(testing_support::inked_pixels(with_ones.pixels), rows_1_to_15);
 }
 
 TEST(FontFile, OnlyTheDigitOneInks) {
@@ -146,8 +138,8 @@ TEST(FontFile, LeadingBytesChangeNothing) {
     auto first = draw_with_font(font, text, 40, 60);
     auto second = draw_with_font(other, text, 40, 60);
     EXPECT_EQ(first.pixels, second.pixels);
-    EXPECT_EQ(inked(first.pixels), expected_ink(font, text, 40, 60));
-    EXPECT_FALSE(inked(first.pixels).empty());
+    EXPECT_EQ(testing_support::inked_pixels(first.pixels), expected_ink(font, text, 40, 60));
+    EXPECT_FALSE(testing_support::inked_pixels(first.pixels).empty());
 }
 
 TEST(FontFile, ShortFilesReadAsZeroBytesPastTheirEnd) {
@@ -160,13 +152,13 @@ TEST(FontFile, ShortFilesReadAsZeroBytesPastTheirEnd) {
         std::string font(length, '1');
         auto result = draw_with_font(font, "A\xFF", 300, 200);
         EXPECT_EQ(result.status, 0) << length;
-        EXPECT_EQ(inked(result.pixels), expected_ink(font, "A\xFF", 300, 200)) << length;
+        EXPECT_EQ(testing_support::inked_pixels(result.pixels), expected_ink(font, "A\xFF", 300, 200)) << length;
         EXPECT_TRUE(result.text.empty()) << result.text;
     }
     // A 9-byte file draws nothing, without an error.
     auto nine = draw_with_font(std::string(9, '1'), "Hoogte kade", 10, 10);
     EXPECT_EQ(nine.status, 0);
-    EXPECT_TRUE(inked(nine.pixels).empty());
+    EXPECT_TRUE(testing_support::inked_pixels(nine.pixels).empty());
 }
 
 TEST(FontFile, AnyContentDrawsExactlyItsOnes) {
@@ -180,7 +172,7 @@ TEST(FontFile, AnyContentDrawsExactlyItsOnes) {
         for (int i = 0; i < 40; ++i) text += static_cast<char>(random() % 256);
         auto result = draw_with_font(font, text, -5, 200);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(inked(result.pixels), expected_ink(font, text, -5, 200)) << "trial " << trial;
+        EXPECT_EQ(testing_support::inked_pixels(result.pixels), expected_ink(font, text, -5, 200)) << "trial " << trial;
     }
 }
 
@@ -193,8 +185,8 @@ TEST(FontFile, LargeSparseFileReadsItsRecords) {
     InDirectory in(dir.path());
     auto result = draw([] { textdisplay::draw_text("BB", 0, 0); });
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(inked(result.pixels), expected_ink(font, "BB", 0, 0));
-    EXPECT_EQ(inked(result.pixels).size(), 8u);
+    EXPECT_EQ(testing_support::inked_pixels(result.pixels), expected_ink(font, "BB", 0, 0));
+    EXPECT_EQ(testing_support::inked_pixels(result.pixels).size(), 8u);
 }
 
 TEST(FontFile, AbsentFileIsCreatedEmptyAndTextStaysBlank) {
@@ -210,10 +202,10 @@ TEST(FontFile, AbsentFileIsCreatedEmptyAndTextStaysBlank) {
     EXPECT_TRUE(result.errors.empty());
     ASSERT_TRUE(fs::is_regular_file(dir.path() / "font.pfn"));
     EXPECT_EQ(fs::file_size(dir.path() / "font.pfn"), 0u);
-    for (const auto& [x, y] : inked(result.pixels)) {
+    for (const auto& [x, y] : testing_support::inked_pixels(result.pixels)) {
         EXPECT_TRUE(y >= 64 && y < 80) << "only the centred text on row 5 shows: " << x << "," << y;
     }
-    EXPECT_FALSE(inked(result.pixels).empty());
+    EXPECT_FALSE(testing_support::inked_pixels(result.pixels).empty());
 }
 
 TEST(FontFile, EmptyTextStillOpensTheFile) {

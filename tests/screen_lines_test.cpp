@@ -42,14 +42,6 @@ PixelSet on_screen(const PixelSet& set) {
     return visible;
 }
 
-PixelSet inked(const screen::Pixels& pixels) {
-    PixelSet set;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (pixels[static_cast<std::size_t>(y * 640 + x)] != 0) set.insert({x, y});
-    return set;
-}
-
 struct Line {
     int x1, y1, x2, y2;
 };
@@ -67,10 +59,10 @@ testing_support::RunResult draw(const Line& line) {
 }
 
 TEST(Lines, DocumentedExamples) {
-    EXPECT_EQ(inked(draw({0, 0, 4, 1}).pixels), (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
-    EXPECT_EQ(inked(draw({4, 1, 0, 0}).pixels), (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
-    EXPECT_EQ(inked(draw({0, 0, 1, 4}).pixels), (PixelSet{{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}));
-    EXPECT_EQ(inked(draw({100, 431, 100, 431}).pixels), (PixelSet{{100, 431}}));
+    EXPECT_EQ(testing_support::inked_pixels(draw({0, 0, 4, 1}).pixels), (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(testing_support::inked_pixels(draw({4, 1, 0, 0}).pixels), (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(testing_support::inked_pixels(draw({0, 0, 1, 4}).pixels), (PixelSet{{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}));
+    EXPECT_EQ(testing_support::inked_pixels(draw({100, 431, 100, 431}).pixels), (PixelSet{{100, 431}}));
 }
 
 TEST(Lines, FollowTheIntegerRuleInEveryDirection) {
@@ -81,7 +73,7 @@ TEST(Lines, FollowTheIntegerRuleInEveryDirection) {
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2);
-        EXPECT_EQ(inked(draw(line).pixels), reference_line(line.x1, line.y1, line.x2, line.y2));
+        EXPECT_EQ(testing_support::inked_pixels(draw(line).pixels), reference_line(line.x1, line.y1, line.x2, line.y2));
     }
 }
 
@@ -89,10 +81,10 @@ TEST(Lines, ClippedToTheScreenKeepTheirVisiblePixels) {
     const Line lines[] = {{-100, -30, 700, 500}, {600, -50, 700, 300}, {-5, 200, 20000, 210}, {320, -32768, 321, 32767}};
     for (const auto& line : lines) {
         SCOPED_TRACE(testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2);
-        EXPECT_EQ(inked(draw(line).pixels), on_screen(reference_line(line.x1, line.y1, line.x2, line.y2)));
+        EXPECT_EQ(testing_support::inked_pixels(draw(line).pixels), on_screen(reference_line(line.x1, line.y1, line.x2, line.y2)));
     }
-    EXPECT_TRUE(inked(draw({-10, -10, -1, 400}).pixels).empty());
-    EXPECT_TRUE(inked(draw({640, 0, 900, 479}).pixels).empty());
+    EXPECT_TRUE(testing_support::inked_pixels(draw({-10, -10, -1, 400}).pixels).empty());
+    EXPECT_TRUE(testing_support::inked_pixels(draw({640, 0, 900, 479}).pixels).empty());
 }
 
 float point_x, point_y;
@@ -100,7 +92,7 @@ float point_x, point_y;
 PixelSet plot(float x, float y) {
     point_x = x;
     point_y = y;
-    return inked(testing_support::run_body([] {
+    return testing_support::inked_pixels(testing_support::run_body([] {
                      screen::set_graphics_mode();
                      screen::plot_point(point_x, point_y);
                  }).pixels);

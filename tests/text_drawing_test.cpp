@@ -35,14 +35,6 @@ std::string test_font() {
     return font;
 }
 
-std::set<Pixel> inked(const screen::Pixels& pixels) {
-    std::set<Pixel> ink;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (pixels[static_cast<std::size_t>(y * 640 + x)] != 0) ink.insert({x, y});
-    return ink;
-}
-
 int colour_at(const screen::Pixels& pixels, int x, int y) { return pixels[static_cast<std::size_t>(y * 640 + x)]; }
 
 // Runs drawing code on a fresh graphics screen, with the test font as the
@@ -90,7 +82,7 @@ TEST(DrawText, CharactersStandTenPixelsApartFromXPlusEleven) {
         current = &c;
         auto result = draw([] { textdisplay::draw_text(current->text, current->x, current->y); });
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(inked(result.pixels), c.pixels) << '"' << c.text << "\" at " << c.x << "," << c.y;
+        EXPECT_EQ(testing_support::inked_pixels(result.pixels), c.pixels) << '"' << c.text << "\" at " << c.x << "," << c.y;
     }
 }
 
@@ -98,7 +90,7 @@ TEST(DrawText, CodesAboveOneHundredTwentySevenUseTheirOwnRecord) {
     auto result = draw([] { textdisplay::draw_text("\xF8", 0, 16); });
     std::set<Pixel> column;
     for (int y = 17; y <= 31; ++y) column.insert({11, y});
-    EXPECT_EQ(inked(result.pixels), column);
+    EXPECT_EQ(testing_support::inked_pixels(result.pixels), column);
 }
 
 TEST(DrawText, LabelOnATextRowStandsOnePixelLower) {
@@ -108,14 +100,14 @@ TEST(DrawText, LabelOnATextRowStandsOnePixelLower) {
     std::set<Pixel> expected;
     for (int y = 65; y <= 79; ++y)
         for (int x = 11; x <= 14; ++x) expected.insert({x, y});
-    EXPECT_EQ(inked(result.pixels), expected);
+    EXPECT_EQ(testing_support::inked_pixels(result.pixels), expected);
 }
 
 TEST(DrawText, LongerTextDrawsItsFirstEightyCharacters) {
     auto result = draw([] { textdisplay::draw_text(std::string(200, 'A'), -200, 0); });
     std::set<Pixel> expected;
     for (int i = 20; i <= 80; ++i) expected.insert({-200 + 10 * i + 1, 1});
-    EXPECT_EQ(inked(result.pixels), expected);
+    EXPECT_EQ(testing_support::inked_pixels(result.pixels), expected);
 }
 
 TEST(DrawText, OverdrawingRecoloursOnlyTheNewInk) {
@@ -137,7 +129,7 @@ TEST(DrawText, OverdrawingRecoloursOnlyTheNewInk) {
             EXPECT_EQ(colour_at(result.pixels, x, y), expected) << x << "," << y;
         }
     }
-    EXPECT_EQ(inked(result.pixels).size(), 8u * 7 + 4u * 8);
+    EXPECT_EQ(testing_support::inked_pixels(result.pixels).size(), 8u * 7 + 4u * 8);
 }
 
 TEST(DrawText, LeavesTheBackgroundAsItWas) {

@@ -90,6 +90,14 @@ std::string mask_addresses(std::string text) {
     return text;
 }
 
+std::set<std::pair<int, int>> inked_pixels(const screen::Pixels& pixels) {
+    std::set<std::pair<int, int>> ink;
+    for (int y = 0; y < screen::screen_height; ++y)
+        for (int x = 0; x < screen::screen_width; ++x)
+            if (pixels[static_cast<std::size_t>(y * screen::screen_width + x)] != 0) ink.insert({x, y});
+    return ink;
+}
+
 std::filesystem::path data_dir() { return std::filesystem::path(LORPAVIN_SOURCE_DIR) / "data"; }
 
 }  // namespace testing_support

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "headless_display.h"
@@ -58,6 +60,9 @@ private:
 // The text with the address of every fatal report ("at address 1000:0006")
 // masked as "at address ####:####", for comparing reports whatever the address.
 std::string mask_addresses(std::string text);
+
+// The (x, y) of every pixel that is not colour 0.
+std::set<std::pair<int, int>> inked_pixels(const screen::Pixels& pixels);
 
 // The project's data/ folder in the source tree.
 std::filesystem::path data_dir();
