@@ -60,12 +60,10 @@ case "${1:-}" in
         (cd build-test && ctest --output-on-failure -j "$jobs")
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
-        if [ -f tests/fuzz/CMakeLists.txt ]; then
-            CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON \
-                -DLORPAVIN_FUZZ=ON -DLORPAVIN_BENCH=OFF >/dev/null
-            cmake --build build-fuzz -j "$jobs" --target fuzz_targets
-            (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz)
-        fi
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON \
+            -DLORPAVIN_FUZZ=ON -DLORPAVIN_BENCH=OFF >/dev/null
+        cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+        (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz)
         ;;
     bench)
         install_packages

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "display.h"
-#include "fatal_error.h"
 #include "screen_state.h"
 
 namespace screen {

@@ -51,13 +51,10 @@ TEST(ReplayTool, BadArgumentsGiveStatusTwoAndAMessage) {
 
 // Every program the tool knows: the same script twice gives the same bytes.
 TEST(ReplayTool, TheSameScriptGivesTheSameBytes) {
-    const auto names = replay::program_names();
-    if (names.empty()) GTEST_SKIP() << "no program is built into the replay tool yet";
-    for (const auto& name : names) {
+    for (const auto& name : replay::program_names()) {
         testing_support::TempDir dir;
         for (const char* file : {"quovelin.dat", "courier.pfn", "test.pfn"}) {
-            if (std::filesystem::exists(testing_support::data_dir() / file))
-                std::filesystem::copy_file(testing_support::data_dir() / file, dir.path() / file);
+            std::filesystem::copy_file(testing_support::data_dir() / file, dir.path() / file);
         }
         const std::string keys = "1 wait:5 snap:" + (dir.path() / "mid.png").string() + " Esc 2 Right Right Esc Esc";
         auto first = replay_with({name, "--dir", dir.path().string(), "--keys", keys, "--clock", "23:59:58.00",

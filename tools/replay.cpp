@@ -6,15 +6,10 @@
 #include <stdexcept>
 
 #include "code_page.h"
-#include "headless_display.h"
-#include "screenshot.h"
-
-#ifdef LORPAVIN_HAVE_SIMULATOR
 #include "darnepok.h"
-#endif
-#ifdef LORPAVIN_HAVE_CALCULATOR
+#include "headless_display.h"
 #include "quovelin.h"
-#endif
+#include "screenshot.h"
 
 namespace replay {
 
@@ -78,22 +73,13 @@ std::string absolute(const std::string& path) {
 }  // namespace
 
 const screen::Program* find_program(const std::string& name) {
-#ifdef LORPAVIN_HAVE_SIMULATOR
     if (name == "darnepok") return &darnepok::program();
-#endif
-#ifdef LORPAVIN_HAVE_CALCULATOR
     if (name == "quovelin") return &quovelin::program();
-#endif
-    (void)name;
     return nullptr;
 }
 
 std::vector<std::string> program_names() {
-    std::vector<std::string> names;
-    for (const char* name : {"quovelin", "darnepok"}) {
-        if (find_program(name)) names.emplace_back(name);
-    }
-    return names;
+    return {"quovelin", "darnepok"};
 }
 
 int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -126,6 +112,7 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
     const auto here = std::filesystem::current_path();
 
     screen::HeadlessDisplay display(std::move(script), options.clock);
+    display.set_snapshot_writer(screen::write_screen);
     int status = 0;
     try {
         std::filesystem::current_path(options.dir);

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "screenshot.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -27,6 +29,7 @@ RunResult run_headless(const screen::Program& program, std::string_view script,
                        const std::filesystem::path& dir, int start_hundredths) {
     InDirectory in_dir(dir);
     screen::HeadlessDisplay display(script, start_hundredths);
+    display.set_snapshot_writer(screen::write_screen);
     int status = screen::run_program(program, display);
     return collect(status, display);
 }
@@ -34,6 +37,7 @@ RunResult run_headless(const screen::Program& program, std::string_view script,
 RunResult run_body(void (*body)(), std::string_view script, int start_hundredths) {
     screen::Program program{"testprog", body, nothing};
     screen::HeadlessDisplay display(script, start_hundredths);
+    display.set_snapshot_writer(screen::write_screen);
     int status = screen::run_program(program, display);
     return collect(status, display);
 }

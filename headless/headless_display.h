@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "display.h"
+#include "screen_services.h"
 
 namespace screen {
 
@@ -28,7 +30,10 @@ struct ScriptToken {
 // Throws std::invalid_argument with a clear message for a bad token.
 std::vector<ScriptToken> parse_key_script(std::string_view script);
 
-class HeadlessDisplay final : public Display {
+// Writes the screen to a file for a snap: token; false with a message in *error.
+using SnapshotWriter = std::function<bool(const Pixels& pixels, const std::string& path, std::string* error)>;
+
+class HeadlessDisplay : public Display {
 public:
     static constexpr int noon_hundredths = 12 * 60 * 60 * 100;
     explicit HeadlessDisplay(std::vector<ScriptToken> script = {},
@@ -43,6 +48,9 @@ public:
     void write_text(std::string_view text) override;
     void write_error(std::string_view text) override;
     void wait_for_key(KeyBuffer& buffer) override;
+
+    // Without a writer, a snap: token ends the run with an error.
+    void set_snapshot_writer(SnapshotWriter writer) { snapshot_writer_ = std::move(writer); }
 
     int beeps() const { return beep_count_; }
     // Everything written to the text screen, code page 437.
@@ -60,6 +68,7 @@ private:
     long empty_polls_ = 0;
     std::string text_;
     std::string errors_;
+    SnapshotWriter snapshot_writer_;
 };
 
 }  // namespace screen

@@ -4,7 +4,6 @@
 
 #include "program.h"
 #include "screen_services.h"
-#include "screenshot.h"
 
 namespace screen {
 
@@ -27,8 +26,10 @@ void HeadlessDisplay::collect_keys(KeyBuffer& buffer) {
     ++empty_polls_;
     if (waiting_hundredths_ == 0) {
         while (next_ < script_.size() && script_[next_].kind == ScriptToken::Kind::snap) {
-            std::string error;
-            if (!write_screen(pixels(), script_[next_].file, &error)) throw std::runtime_error(error);
+            std::string error = "this display writes no snapshots";
+            if (!snapshot_writer_ || !snapshot_writer_(pixels(), script_[next_].file, &error)) {
+                throw std::runtime_error(error);
+            }
             ++next_;
         }
         if (next_ == script_.size()) throw InputExhausted{};
