@@ -83,9 +83,15 @@ void page(benchmark::State& state, std::vector<std::string> keys) {
 }
 
 BENCHMARK(start_up_to_menu)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(page, motion, std::vector<std::string>{"1"})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(page, forces, std::vector<std::string>{"2"})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(page, data_screen, std::vector<std::string>{"3"})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(page, motion, std::vector<std::string>{"1"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(page, forces, std::vector<std::string>{"2"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(page, data_screen, std::vector<std::string>{"3"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(page, help, std::vector<std::string>{"4"})->UseManualTime()->Unit(benchmark::kMillisecond);
 // The menu redraw after a page: from the key that leaves it to the menu's next poll.
 BENCHMARK_CAPTURE(page, back_to_menu, std::vector<std::string>{"2", "x"})

@@ -18,7 +18,8 @@ void run_inside_program(benchmark::State& state, void (*op)(benchmark::State&)) 
     current = &state;
     operation = op;
     screen::HeadlessDisplay display;
-    screen::Program program{"bench", [] {
+    screen::Program program{"bench",
+                            [] {
                                 screen::set_graphics_mode();
                                 operation(*current);
                             },

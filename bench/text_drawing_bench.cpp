@@ -58,7 +58,8 @@ void run_inside_program(benchmark::State& state, void (*op)(benchmark::State&)) 
     current = &state;
     operation = op;
     screen::HeadlessDisplay display;
-    screen::Program program{"bench", [] {
+    screen::Program program{"bench",
+                            [] {
                                 screen::set_graphics_mode();
                                 textdisplay::set_font_file("courier.pfn");
                                 operation(*current);
@@ -70,8 +71,8 @@ void run_inside_program(benchmark::State& state, void (*op)(benchmark::State&)) 
 // A page's worth of labels: 40 calls of 20 characters each.
 void BM_draw_text_page_of_40_labels(benchmark::State& state) {
     run_inside_program(state, [](benchmark::State& s) {
-        const std::array<std::string, 4> labels = {
-            "Hoogte kade:  12.5 m", "Valtijd:      1.59 s", "Hoek vy/vx:   38.2\xF8 ", "Energie: 9.81\xFAkJ/kg "};
+        const std::array<std::string, 4> labels = {"Hoogte kade:  12.5 m", "Valtijd:      1.59 s",
+                                                   "Hoek vy/vx:   38.2\xF8 ", "Energie: 9.81\xFAkJ/kg "};
         for (auto _ : s) {
             for (int i = 0; i < 40; ++i) {
                 textdisplay::draw_text(labels[static_cast<std::size_t>(i % 4)], 24 + 300 * (i % 2),

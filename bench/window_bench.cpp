@@ -19,7 +19,8 @@ namespace {
 
 screen::Pixels pattern(int shift) {
     screen::Pixels pixels{};
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i / 7 + static_cast<std::size_t>(shift)) % 16);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>((i / 7 + static_cast<std::size_t>(shift)) % 16);
     return pixels;
 }
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "calculator.h"
-#include "page_drawing.h"
 #include "number_format.h"
 #include "number_model.h"
+#include "page_drawing.h"
 #include "screen_services.h"
 #include "text_drawing.h"
 
@@ -20,14 +20,16 @@ constexpr float gravity = 9.81f;
 constexpr double degrees_per_radian = 57.29577950560105;
 
 constexpr Line quay[] = {{50, 125, 50, 210}, {50, 125, 175, 140}, {50, 210, 175, 210}, {175, 140, 175, 210}};
-constexpr Line hull[] = {{140, 134, 215, 144}, {140, 134, 130, 100}, {215, 144, 238, 118}, {130, 100, 238, 118}};
+constexpr Line hull[] = {
+    {140, 134, 215, 144}, {140, 134, 130, 100}, {215, 144, 238, 118}, {130, 100, 238, 118}};
 // Weight, normal force and resultant force: each a shaft and two head strokes.
 constexpr Line arrows[] = {
     {175, 139, 175, 220}, {175, 220, 172, 218}, {175, 220, 178, 218},
     {175, 139, 193, 70},  {193, 70, 190, 72},   {193, 70, 196, 73},
     {175, 139, 220, 145}, {220, 145, 216, 148}, {220, 145, 216, 141},
 };
-constexpr Label figure_labels[] = {{"Fz", 170, 210}, {"Fn", 175, 50}, {"Fres", 220, 140}, {"fig. 1", 64, 160}};
+constexpr Label figure_labels[] = {
+    {"Fz", 170, 210}, {"Fn", 175, 50}, {"Fres", 220, 140}, {"fig. 1", 64, 160}};
 constexpr Label result_labels[] = {
     {"Zwaartekracht (Fz)  :          N", 20, 240},
     {"Normaalkracht (Fn)  :          N", 20, 272},

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "calculator.h"
-#include "page_drawing.h"
 #include "font_file.h"
+#include "page_drawing.h"
 #include "quovelin.h"
 #include "screen_services.h"
 #include "text_drawing.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "calculator.h"
-#include "page_drawing.h"
 #include "number_format.h"
 #include "number_model.h"
+#include "page_drawing.h"
 #include "screen_services.h"
 #include "text_drawing.h"
 
@@ -33,9 +33,8 @@ constexpr double degrees_per_radian = 57.29577950560105;
 // Per graph: vertical axis, horizontal axis, then its four ticks.
 constexpr Line axes[] = {
     {80, 70, 80, 200},    {80, 200, 250, 200},  {77, 70, 83, 70},     {77, 135, 83, 135},
-    {165, 198, 165, 202}, {250, 198, 250, 202},
-    {383, 70, 383, 200},  {383, 200, 553, 200}, {380, 70, 386, 70},   {380, 135, 386, 135},
-    {468, 198, 468, 202}, {553, 198, 553, 202},
+    {165, 198, 165, 202}, {250, 198, 250, 202}, {383, 70, 383, 200},  {383, 200, 553, 200},
+    {380, 70, 386, 70},   {380, 135, 386, 135}, {468, 198, 468, 202}, {553, 198, 553, 202},
     {383, 254, 383, 384}, {383, 384, 553, 384}, {380, 254, 386, 254}, {380, 319, 386, 319},
     {468, 382, 468, 386}, {553, 382, 553, 386},
 };

@@ -18,9 +18,9 @@ namespace screen {
 struct ScriptToken {
     enum class Kind { key, wait, snap };
     Kind kind = Kind::key;
-    std::string key;        // key text for Kind::key
+    std::string key;          // key text for Kind::key
     int wait_hundredths = 0;  // for Kind::wait
-    std::string file;       // for Kind::snap
+    std::string file;         // for Kind::snap
 };
 
 // Tokens separated by white space: a single character types it; Esc, Enter, Tab,
@@ -36,8 +36,7 @@ using SnapshotWriter = std::function<bool(const Pixels& pixels, const std::strin
 class HeadlessDisplay : public Display {
 public:
     static constexpr int noon_hundredths = 12 * 60 * 60 * 100;
-    explicit HeadlessDisplay(std::vector<ScriptToken> script = {},
-                             int start_hundredths = noon_hundredths);
+    explicit HeadlessDisplay(std::vector<ScriptToken> script = {}, int start_hundredths = noon_hundredths);
     explicit HeadlessDisplay(std::string_view script, int start_hundredths = noon_hundredths);
 
     void open_graphics(std::string_view program_name) override;

@@ -15,12 +15,21 @@ namespace {
 const std::map<std::string, std::string, std::less<>>& named_keys() {
     static const std::map<std::string, std::string, std::less<>> keys = [] {
         std::map<std::string, std::string, std::less<>> k = {
-            {"Esc", "\x1b"},  {"Enter", "\r"},  {"Tab", "\t"}, {"Bksp", "\b"}, {"Space", " "},
-            {"Right", extended_key(scan::right)}, {"Left", extended_key(scan::left)},
-            {"Up", extended_key(scan::up)},       {"Down", extended_key(scan::down)},
-            {"Home", extended_key(scan::home)},   {"End", extended_key(scan::end)},
-            {"PgUp", extended_key(scan::page_up)}, {"PgDn", extended_key(scan::page_down)},
-            {"Ins", extended_key(scan::insert)},  {"Del", extended_key(scan::del)},
+            {"Esc", "\x1b"},
+            {"Enter", "\r"},
+            {"Tab", "\t"},
+            {"Bksp", "\b"},
+            {"Space", " "},
+            {"Right", extended_key(scan::right)},
+            {"Left", extended_key(scan::left)},
+            {"Up", extended_key(scan::up)},
+            {"Down", extended_key(scan::down)},
+            {"Home", extended_key(scan::home)},
+            {"End", extended_key(scan::end)},
+            {"PgUp", extended_key(scan::page_up)},
+            {"PgDn", extended_key(scan::page_down)},
+            {"Ins", extended_key(scan::insert)},
+            {"Del", extended_key(scan::del)},
         };
         for (int f = 1; f <= 10; ++f) {
             k[std::string("F").append(std::to_string(f))] = extended_key(static_cast<char>(scan::f1 + f - 1));

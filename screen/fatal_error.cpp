@@ -18,12 +18,18 @@ struct FailureInfo {
 
 FailureInfo info(Failure failure) {
     switch (failure) {
-        case Failure::illegal_function_call: return {"Illegal function call", 5};
-        case Failure::overflow: return {"Overflow", 6};
-        case Failure::division_by_zero: return {"Division by zero", 11};
-        case Failure::file_not_found: return {"File not found", 53};
-        case Failure::input_past_end_of_file: return {"Input past end of file", 62};
-        case Failure::path_file_access_error: return {"Path/File access error", 75};
+        case Failure::illegal_function_call:
+            return {"Illegal function call", 5};
+        case Failure::overflow:
+            return {"Overflow", 6};
+        case Failure::division_by_zero:
+            return {"Division by zero", 11};
+        case Failure::file_not_found:
+            return {"File not found", 53};
+        case Failure::input_past_end_of_file:
+            return {"Input past end of file", 62};
+        case Failure::path_file_access_error:
+            return {"Path/File access error", 75};
     }
     return {"Internal error", 51};
 }

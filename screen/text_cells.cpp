@@ -116,7 +116,8 @@ void print_text(std::string_view text, bool new_line_after) {
         return;
     }
     detail::display().write_text(text);
-    s.column = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(s.column) + text.size(), text_columns + 1));
+    s.column = static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(s.column) + text.size(), text_columns + 1));
     if (new_line_after) detail::new_line();
 }
 

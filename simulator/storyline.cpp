@@ -102,16 +102,16 @@ void key_loop() {
     for (;;) {
         const std::string key = wait_for_key();
         switch (key.back()) {
-        case 27:
-            leave();
-        case 'M':
-            change_step(1);
-            break;
-        case 'K':
-            change_step(-1);
-            break;
-        default:
-            break;
+            case 27:
+                leave();
+            case 'M':
+                change_step(1);
+                break;
+            case 'K':
+                change_step(-1);
+                break;
+            default:
+                break;
         }
     }
 }

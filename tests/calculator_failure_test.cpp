@@ -77,7 +77,8 @@ TEST(CalculatorFailures, EachEndsWithItsReport) {
         EXPECT_EQ(testing_support::mask_addresses(result.errors), pattern + "\n") << c.what;
         if (c.at_start_up) {
             // On the text screen, before the graphics screen was ever set up.
-            EXPECT_EQ(testing_support::mask_addresses(result.text), "\n" + pattern + "\nHit any key to return to system\n")
+            EXPECT_EQ(testing_support::mask_addresses(result.text),
+                      "\n" + pattern + "\nHit any key to return to system\n")
                 << c.what;
             EXPECT_TRUE(all_black(result.pixels)) << c.what;
         } else {

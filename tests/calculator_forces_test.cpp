@@ -52,8 +52,10 @@ TEST(ComputeForces, AccelerationAtEightyNineDegreesHardlyDependsOnTheMass) {
 // three yellow arrows, the labels, and the values cut to five digits.
 Picture forces_page(const std::string& fz, const std::string& fn, const std::string& fres) {
     Picture p = calculator_model::start_screen();
-    const int quay[][4] = {{50, 125, 50, 210}, {50, 125, 175, 140}, {50, 210, 175, 210}, {175, 140, 175, 210}};
-    const int hull[][4] = {{140, 134, 215, 144}, {140, 134, 130, 100}, {215, 144, 238, 118}, {130, 100, 238, 118}};
+    const int quay[][4] = {
+        {50, 125, 50, 210}, {50, 125, 175, 140}, {50, 210, 175, 210}, {175, 140, 175, 210}};
+    const int hull[][4] = {
+        {140, 134, 215, 144}, {140, 134, 130, 100}, {215, 144, 238, 118}, {130, 100, 238, 118}};
     const int arrows[][4] = {{175, 139, 175, 220}, {175, 220, 172, 218}, {175, 220, 178, 218},
                              {175, 139, 193, 70},  {193, 70, 190, 72},   {193, 70, 196, 73},
                              {175, 139, 220, 145}, {220, 145, 216, 148}, {220, 145, 216, 141}};

@@ -64,7 +64,8 @@ void clear_a_scribbled_page() {
     screen::draw_line(16, 40, 16, 408);
     screen::draw_line(624, 40, 624, 408);
     screen::set_colour(9);
-    for (int y = 41; y + 2 <= 407; y += 3) screen::draw_line(17, static_cast<float>(y), 623, static_cast<float>(y + 2));
+    for (int y = 41; y + 2 <= 407; y += 3)
+        screen::draw_line(17, static_cast<float>(y), 623, static_cast<float>(y + 2));
     screen::locate(28, 20);
     screen::print_text("scribble", false);
     screen::set_colour(14);

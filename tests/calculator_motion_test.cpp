@@ -113,12 +113,12 @@ Picture motion_page(const Settings& s, const std::vector<std::string>& ticks,
                     const std::vector<std::string>& results) {
     const Numbers n = numbers(s);
     Picture p = calculator_model::start_screen();
-    const int axes[][4] = {
-        {80, 70, 80, 200},    {80, 200, 250, 200},  {77, 70, 83, 70},     {77, 135, 83, 135},
-        {165, 198, 165, 202}, {250, 198, 250, 202}, {383, 70, 383, 200},  {383, 200, 553, 200},
-        {380, 70, 386, 70},   {380, 135, 386, 135}, {468, 198, 468, 202}, {553, 198, 553, 202},
-        {383, 254, 383, 384}, {383, 384, 553, 384}, {380, 254, 386, 254}, {380, 319, 386, 319},
-        {468, 382, 468, 386}, {553, 382, 553, 386}};
+    const int axes[][4] = {{80, 70, 80, 200},    {80, 200, 250, 200},  {77, 70, 83, 70},
+                           {77, 135, 83, 135},   {165, 198, 165, 202}, {250, 198, 250, 202},
+                           {383, 70, 383, 200},  {383, 200, 553, 200}, {380, 70, 386, 70},
+                           {380, 135, 386, 135}, {468, 198, 468, 202}, {553, 198, 553, 202},
+                           {383, 254, 383, 384}, {383, 384, 553, 384}, {380, 254, 386, 254},
+                           {380, 319, 386, 319}, {468, 382, 468, 386}, {553, 382, 553, 386}};
     for (const auto& l : axes) p.line(l[0], l[1], l[2], l[3], 15);
     p.line(320, 41, 320, 407, 12);
     p.line(17, 226, 623, 226, 12);
@@ -153,10 +153,10 @@ TEST(MotionPage, WorkedExampleShowsTheDocumentedLabelsAndResults) {
     const std::string vx_top = cut(f(E{n.ve} / 0.8f), 3), vx_middle = cut(f(E{n.ve} * 0.5f / 0.8f), 3);
     EXPECT_EQ(vx_top, "7.29");
     EXPECT_EQ(vx_middle, "3.64");
-    const std::vector<std::string> ticks = {"4.43", "2.21", "4.43", "2.21", "15.7", "7.87",
+    const std::vector<std::string> ticks = {"4.43", "2.21",    "4.43", "2.21", "15.7", "7.87",
                                             vx_top, vx_middle, "12.3", "6.19", "6.25", "3.12"};
-    const std::vector<std::string> results = {"15.741", "4.4360", "9.9045", cut(contact_angle(worked_example, n), 5),
-                                              "490.5"};
+    const std::vector<std::string> results = {"15.741", "4.4360", "9.9045",
+                                              cut(contact_angle(worked_example, n), 5), "490.5"};
     Folder folder;  // the shipped standard values are the worked example
     auto result = folder.run("1");
     EXPECT_EQ(result.status, screen::still_running);
@@ -185,9 +185,9 @@ TEST(MotionPage, WorkedExampleCurvesHaveTheDocumentedShape) {
 
 TEST(MotionPage, WholePageForOtherSettings) {
     const Settings cases[] = {
-        {5, 10, 3, 10000, 10},        // another third setting: other Vx labels and angle only
-        {2, 4, 5, 200000, 6},         // the settings file example
-        {50, 15, 20, 1, 89},          // the data screen's upper limits
+        {5, 10, 3, 10000, 10},                // another third setting: other Vx labels and angle only
+        {2, 4, 5, 200000, 6},                 // the settings file example
+        {50, 15, 20, 1, 89},                  // the data screen's upper limits
         {0.001f, 0.001f, 1, 0.001f, 0.001f},  // its lower limits
         {5, 0.00001f, 5.837f, 10000, 10},     // a slope too short for any slope-phase pass
     };

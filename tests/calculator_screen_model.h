@@ -61,7 +61,8 @@ public:
     int at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * 640 + x)]; }
 
     void set(int x, int y, int colour) {
-        if (x >= 0 && x < 640 && y >= 0 && y < 480) pixels_[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>(colour);
+        if (x >= 0 && x < 640 && y >= 0 && y < 480)
+            pixels_[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>(colour);
     }
 
     // The documented line rule in its integer form: from the left end, b + 1
@@ -81,9 +82,15 @@ public:
         int x = x1, y = y1, e = 4 * a - b;
         for (int m = 0; m <= b; ++m) {
             set(x, y, colour);
-            if (x_major) x += 1; else y += sy;
+            if (x_major)
+                x += 1;
+            else
+                y += sy;
             if (e >= 0) {
-                if (x_major) y += sy; else x += 1;
+                if (x_major)
+                    y += sy;
+                else
+                    x += 1;
                 e += 4 * (a - b);
             } else {
                 e += 4 * a;
@@ -141,7 +148,7 @@ inline Picture start_screen() {
     p.centred(std::string(50, ' '), 28, 13);
     constexpr int box_and_frame[8][4] = {{111, 431, 512, 431}, {111, 448, 512, 448}, {111, 431, 111, 448},
                                          {512, 431, 512, 448}, {16, 40, 624, 40},    {16, 408, 624, 408},
-                                         {16, 40, 16, 408},     {624, 40, 624, 408}};
+                                         {16, 40, 16, 408},    {624, 40, 624, 408}};
     for (const auto& l : box_and_frame) p.line(l[0], l[1], l[2], l[3], 12);
     return p;
 }
@@ -163,8 +170,8 @@ inline Picture menu_screen() {
 }
 
 // Compares a rectangle of the screen, naming the first differing pixels.
-inline ::testing::AssertionResult same_area(const screen::Pixels& actual, const Picture& expected,
-                                            int x1 = 0, int y1 = 0, int x2 = 639, int y2 = 479) {
+inline ::testing::AssertionResult same_area(const screen::Pixels& actual, const Picture& expected, int x1 = 0,
+                                            int y1 = 0, int x2 = 639, int y2 = 479) {
     int differing = 0;
     std::ostringstream first;
     for (int y = y1; y <= y2; ++y)

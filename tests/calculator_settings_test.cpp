@@ -29,7 +29,8 @@ Read read_settings(const std::string& content) {
     testing_support::InDirectory in(dir.path());
     quovelin::reset_state();
     auto result = testing_support::run_body([] { quovelin::load_settings(); });
-    return {result.status, result.errors,
+    return {result.status,
+            result.errors,
             {quovelin::quay_height, quovelin::quay_length, quovelin::third_setting, quovelin::ship_mass,
              quovelin::slope_angle}};
 }
@@ -43,7 +44,9 @@ struct ReadCase {
 TEST(SettingsFile, ReadsItsTextForms) {
     const std::array<float, 5> example{2, 4, 5, 200000, 6};
     const ReadCase cases[] = {
-        {"the shipped standard values", std::string(calculator_model::standard_settings), {5, 10, 5.837f, 10000, 10}},
+        {"the shipped standard values",
+         std::string(calculator_model::standard_settings),
+         {5, 10, 5.837f, 10000, 10}},
         {"one value per line, CR LF", "2\r\n4\r\n5\r\n200000\r\n6\r\n", example},
         {"line feeds alone end lines too", "2\n4\n5\n200000\n6\n", example},
         {"a mix of line ends", "2\r\n4\n5\r200000\r\n6", example},
@@ -53,15 +56,19 @@ TEST(SettingsFile, ReadsItsTextForms) {
         {"the last value needs no line end", "2\r\n4\r\n5\r\n200000\r\n6", example},
         {"a blank ends a value", "2 4\r\n5 200000 6\r\n", example},
         {"values beyond the fifth are ignored", "2\r\n4\r\n5\r\n200000\r\n6\r\n7\r\n8\r\nrubbish", example},
-        {"an empty line reads as 0 and moves the rest on", "2\r\n4\r\n\r\n5\r\n200000\r\n6\r\n", {2, 4, 0, 5, 200000}},
+        {"an empty line reads as 0 and moves the rest on",
+         "2\r\n4\r\n\r\n5\r\n200000\r\n6\r\n",
+         {2, 4, 0, 5, 200000}},
         {"an empty line of line feed alone", "2\n4\n\n5\n200000\n6\n", {2, 4, 0, 5, 200000}},
         {"a comma after a line end is an empty value", "2\r\n,4,5,200000\r\n", {2, 0, 4, 5, 200000}},
         {"text that is not a number reads as 0", "2\r\nabc\r\n5\r\n200000\r\n6\r\n", {2, 0, 5, 200000, 6}},
         {"a number reads up to where it stops", "2m\r\n4;5\r\n5x\r\n2e5\r\n6.0.1\r\n", example},
         {"tabs inside a value are passed over", "2\r\n4\r\n\t5\r\n2\t00000\r\n6\r\n", example},
-        {"the range limits of the data screen do not apply", "60\r\n-3\r\n0\r\n5000000\r\n90\r\n",
+        {"the range limits of the data screen do not apply",
+         "60\r\n-3\r\n0\r\n5000000\r\n90\r\n",
          {60, -3, 0, 5000000, 90}},
-        {"values are kept in single precision", "0.1\r\n1D-3\r\n&H10\r\n1.23456789\r\n+7\r\n",
+        {"values are kept in single precision",
+         "0.1\r\n1D-3\r\n&H10\r\n1.23456789\r\n+7\r\n",
          {0.1f, 0.001f, 16, 1.23456789f, 7}},
         {"a zero byte inside a value", "2\0x\r\n4\r\n5\r\n200000\r\n6\r\n"s, example},
     };
@@ -147,7 +154,8 @@ TEST(SettingsFile, LargeFilesAndAnyContentAreReadWithoutHarm) {
         Read read = read_settings(noise.substr(static_cast<std::size_t>(i) * 50000, 50000));
         if (read.status == 0) continue;
         EXPECT_EQ(read.status, 1);
-        const bool known = read.errors.rfind("Input past end of file", 0) == 0 || read.errors.rfind("Overflow", 0) == 0;
+        const bool known =
+            read.errors.rfind("Input past end of file", 0) == 0 || read.errors.rfind("Overflow", 0) == 0;
         EXPECT_TRUE(known) << read.errors;
     }
 }

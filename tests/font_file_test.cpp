@@ -62,12 +62,14 @@ std::set<Pixel> expected_ink(const std::string& file, std::string_view text, int
 std::function<void()> pending;
 RunResult draw(std::function<void()> drawing, std::string_view script = "") {
     pending = std::move(drawing);
-    return testing_support::run_body([] {
-        screen::set_graphics_mode();
-        textdisplay::set_font_file("font.pfn");
-        pending();
-        screen::end_program();
-    }, script);
+    return testing_support::run_body(
+        [] {
+            screen::set_graphics_mode();
+            textdisplay::set_font_file("font.pfn");
+            pending();
+            screen::end_program();
+        },
+        script);
 }
 
 RunResult draw_with_font(const std::string& font, std::string text, float x, float y) {
@@ -133,7 +135,10 @@ TEST(FontFile, LeadingBytesChangeNothing) {
         for (std::size_t k = 0; k < 120; ++k) font[record_offset(code) + k] = random() % 3 == 0 ? '1' : '0';
     }
     std::string other = font;
-    other.replace(0, 9, std::string("\0\xff" "1 0ABC1\n", 9));
+    other.replace(0, 9,
+                  std::string("\0\xff"
+                              "1 0ABC1\n",
+                              9));
     std::string text = "Lengte helling: 12.5 m \xF8\xFA";
     auto first = draw_with_font(font, text, 40, 60);
     auto second = draw_with_font(other, text, 40, 60);
@@ -144,15 +149,22 @@ TEST(FontFile, LeadingBytesChangeNothing) {
 
 TEST(FontFile, ShortFilesReadAsZeroBytesPastTheirEnd) {
     // A file of "1" bytes only, cut at various lengths.
-    const std::size_t lengths[] = {
-        0, 9, 100, record_offset(65), record_offset(65) + 16, record_offset(65) + 20,
-        record_offset(65) + 119, record_offset(66), record_offset(255) + 64,
-        static_cast<std::size_t>(textdisplay::font_file_bytes)};
+    const std::size_t lengths[] = {0,
+                                   9,
+                                   100,
+                                   record_offset(65),
+                                   record_offset(65) + 16,
+                                   record_offset(65) + 20,
+                                   record_offset(65) + 119,
+                                   record_offset(66),
+                                   record_offset(255) + 64,
+                                   static_cast<std::size_t>(textdisplay::font_file_bytes)};
     for (std::size_t length : lengths) {
         std::string font(length, '1');
         auto result = draw_with_font(font, "A\xFF", 300, 200);
         EXPECT_EQ(result.status, 0) << length;
-        EXPECT_EQ(testing_support::inked_pixels(result.pixels), expected_ink(font, "A\xFF", 300, 200)) << length;
+        EXPECT_EQ(testing_support::inked_pixels(result.pixels), expected_ink(font, "A\xFF", 300, 200))
+            << length;
         EXPECT_TRUE(result.text.empty()) << result.text;
     }
     // A 9-byte file draws nothing, without an error.
@@ -172,7 +184,8 @@ TEST(FontFile, AnyContentDrawsExactlyItsOnes) {
         for (int i = 0; i < 40; ++i) text += static_cast<char>(random() % 256);
         auto result = draw_with_font(font, text, -5, 200);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(testing_support::inked_pixels(result.pixels), expected_ink(font, text, -5, 200)) << "trial " << trial;
+        EXPECT_EQ(testing_support::inked_pixels(result.pixels), expected_ink(font, text, -5, 200))
+            << "trial " << trial;
     }
 }
 
@@ -227,13 +240,17 @@ TEST(FontFile, FileThatCanBeNeitherOpenedNorCreatedIsAnAccessError) {
         {"absent in a folder where nothing may be created", [](const TempDir&) {}, "/proc"},
     };
     if (::geteuid() != 0) {  // the superuser may read any file
-        cases.push_back({"unreadable file", [](const TempDir& d) {
+        cases.push_back({"unreadable file",
+                         [](const TempDir& d) {
                              auto file = d.write("font.pfn", blank_font());
                              fs::permissions(file, fs::perms::none);
-                         }, {}});
-        cases.push_back({"absent in a write-protected folder", [](const TempDir& d) {
+                         },
+                         {}});
+        cases.push_back({"absent in a write-protected folder",
+                         [](const TempDir& d) {
                              fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
-                         }, {}});
+                         },
+                         {}});
     }
     for (const auto& c : cases) {
         TempDir dir;
@@ -242,19 +259,22 @@ TEST(FontFile, FileThatCanBeNeitherOpenedNorCreatedIsAnAccessError) {
         ASSERT_FALSE(c.folder == "/proc" && fs::exists("/proc/font.pfn"));
         auto result = draw([] { textdisplay::draw_text("A", 0, 0); }, "x");
         EXPECT_EQ(result.status, screen::fatal_exit_status) << c.what;
-        EXPECT_NE(result.errors.find("Path/File access error"), std::string::npos) << c.what << ": " << result.errors;
+        EXPECT_NE(result.errors.find("Path/File access error"), std::string::npos)
+            << c.what << ": " << result.errors;
     }
 }
 
 TEST(FontFile, NameInAMissingFolderIsAnAccessError) {
     TempDir dir;
     InDirectory in(dir.path());
-    auto result = testing_support::run_body([] {
-        screen::set_graphics_mode();
-        textdisplay::set_font_file("missing/font.pfn");
-        textdisplay::draw_text("A", 0, 0);
-        screen::end_program();
-    }, "x");
+    auto result = testing_support::run_body(
+        [] {
+            screen::set_graphics_mode();
+            textdisplay::set_font_file("missing/font.pfn");
+            textdisplay::draw_text("A", 0, 0);
+            screen::end_program();
+        },
+        "x");
     EXPECT_EQ(result.status, screen::fatal_exit_status);
     EXPECT_NE(result.errors.find("Path/File access error"), std::string::npos) << result.errors;
     EXPECT_FALSE(fs::exists(dir.path() / "missing"));

@@ -58,7 +58,8 @@ std::vector<GoldenCase> golden_cases() {
         {"darnepok_stop", "darnepok", "Right Esc", ""},
     };
     for (int step = 1; step <= 11; ++step) {
-        cases.push_back({"darnepok_step" + std::to_string(step), "darnepok", repeated("Right", step - 1), ""});
+        cases.push_back(
+            {"darnepok_step" + std::to_string(step), "darnepok", repeated("Right", step - 1), ""});
     }
     return cases;
 }
@@ -111,7 +112,8 @@ TEST_P(GoldenScreen, MatchesItsRecordedScreen) {
     ASSERT_EQ(status, 0) << err.str();
     const std::string screen = file_bytes(raw), text = out.str();
 
-    const fs::path golden_raw = golden_dir() / (c.name + ".raw"), golden_text = golden_dir() / (c.name + ".txt");
+    const fs::path golden_raw = golden_dir() / (c.name + ".raw"),
+                   golden_text = golden_dir() / (c.name + ".txt");
     if (const char* update = std::getenv("LORPAVIN_UPDATE_GOLDEN"); update && std::string(update) == "1") {
         write_bytes(golden_raw, screen);
         write_bytes(golden_text, text);

@@ -200,7 +200,7 @@ TEST(NumberToText, RangeEndsAndRoundingCarries) {
         {-std::numeric_limits<float>::denorm_min(), "-1.401298E-45"},
         {FLT_MIN, " 1.175494E-38"},
         {9999999.0f, " 9999999"},
-        {9999999.5f, " 1E+07"},     // 8th digit 5 carries through every 9
+        {9999999.5f, " 1E+07"},          // 8th digit 5 carries through every 9
         {12345675.0f, " 1.234568E+07"},  // exactly ...5: rounds up, not to even
         {12345665.0f, " 1.234567E+07"},
         {1048576.5f, " 1048577"},
@@ -273,11 +273,13 @@ TEST(NumberToText, NotFiniteEndsWithOverflow) {
                       std::numeric_limits<float>::quiet_NaN()}) {
         static float value;
         value = bad;
-        auto result = testing_support::run_body([] {
-            screen::set_graphics_mode();
-            number_to_text(value);
-            screen::end_program();
-        }, "x");
+        auto result = testing_support::run_body(
+            [] {
+                screen::set_graphics_mode();
+                number_to_text(value);
+                screen::end_program();
+            },
+            "x");
         EXPECT_EQ(result.status, screen::fatal_exit_status) << bad;
         EXPECT_NE(result.errors.find("Overflow"), std::string::npos) << result.errors;
     }
@@ -343,7 +345,8 @@ TEST(FormatNumber, CuttingRules) {
         {45000.0f, 3, "450-e2"},
         {1234567.0f, 3, "123-e4"},
     };
-    for (const auto& c : cases) EXPECT_EQ(format_number(c.value, c.digits), c.text) << c.value << " d=" << c.digits;
+    for (const auto& c : cases)
+        EXPECT_EQ(format_number(c.value, c.digits), c.text) << c.value << " d=" << c.digits;
 }
 
 TEST(FormatNumber, EveryFloatIsAPieceOfItsText) {

@@ -67,7 +67,8 @@ constexpr const char* skip_reason =
     "running as the superuser, whose right to pass over file permissions cannot be given up here";
 
 std::string report(std::string_view message, std::string_view module) {
-    return std::string(message) + " in module " + std::string(module) + " at address [0-9A-F]{4}:[0-9A-F]{4}\n";
+    return std::string(message) + " in module " + std::string(module) +
+           " at address [0-9A-F]{4}:[0-9A-F]{4}\n";
 }
 
 bool blank_screen(const screen::Pixels& pixels) {
@@ -102,12 +103,13 @@ TEST(SettingsFileFaults, EndTheCalculatorAtStartUpWithTheirReport) {
     std::mt19937 random(437);
     std::string junk(1 << 16, '\0');
     for (char& c : junk) {
-        do c = static_cast<char>(random()); while (c == ' ' || c == ',' || c == '\r' || c == '\n');
+        do c = static_cast<char>(random());
+        while (c == ' ' || c == ',' || c == '\r' || c == '\n');
     }
     const StartUpFailure cases[] = {
         // One value of a hundred million nines, beyond double precision.
-        {"a 100 MB single line", [](const fs::path& dir) { write_large(dir / "quovelin.dat", hundred_megabytes, '9'); },
-         "Overflow"},
+        {"a 100 MB single line",
+         [](const fs::path& dir) { write_large(dir / "quovelin.dat", hundred_megabytes, '9'); }, "Overflow"},
         // One value of no number, then the end of the file.
         {"64 KB of binary junk without a separator",
          [&](const fs::path& dir) { std::ofstream(dir / "quovelin.dat", std::ios::binary) << junk; },
@@ -120,10 +122,10 @@ TEST(SettingsFileFaults, EndTheCalculatorAtStartUpWithTheirReport) {
         c.prepare(dir.path());
         const RunResult result = testing_support::run_headless(quovelin::program(), "1 Esc", dir.path());
         EXPECT_EQ(result.status, 1) << c.what;
-        EXPECT_TRUE(std::regex_match(result.errors, std::regex(report(c.message, "QUOVELIN")))) << c.what << ": "
-                                                                                                << result.errors;
+        EXPECT_TRUE(std::regex_match(result.errors, std::regex(report(c.message, "QUOVELIN"))))
+            << c.what << ": " << result.errors;
         EXPECT_TRUE(std::regex_match(result.text, std::regex("\n" + report(c.message, "QUOVELIN") +
-                                                                 "Hit any key to return to system\n")))
+                                                             "Hit any key to return to system\n")))
             << c.what << ": " << result.text;
         EXPECT_TRUE(blank_screen(result.pixels)) << c.what;
         std::vector<std::string> names;
@@ -187,16 +189,31 @@ int simulator_scene(int x, int y) {
 }
 
 FontUse calculator_use() {
-    return {quovelin::program, "courier.pfn", "QUOVELIN", {"quovelin.dat"}, reliability::calculator_frame(),
+    return {quovelin::program,
+            "courier.pfn",
+            "QUOVELIN",
+            {"quovelin.dat"},
+            reliability::calculator_frame(),
             "Maak uw keuze uit 1 t/m 5",
-            {{"MENU", {290, 50}}, {"1 - Berekening snelheden, verloop", {40, 82}}, {"2 - Berekening krachten", {40, 114}},
-             {"3 - Aanpassen gegevens", {40, 146}}, {"4 - Help", {40, 178}}, {"5 - Stoppen", {40, 210}}},
-            5, calculator_page};
+            {{"MENU", {290, 50}},
+             {"1 - Berekening snelheden, verloop", {40, 82}},
+             {"2 - Berekening krachten", {40, 114}},
+             {"3 - Aanpassen gegevens", {40, 146}},
+             {"4 - Help", {40, 178}},
+             {"5 - Stoppen", {40, 210}}},
+            5,
+            calculator_page};
 }
 
 FontUse simulator_use() {
-    return {darnepok::program, "test.pfn", "DARNEPOK", {}, reliability::simulator_frame(),
-            reliability::simulator_captions()[0], {{"KADE + HELLING", {390, 295}}, {"WATER", {135, 350}}}, 0,
+    return {darnepok::program,
+            "test.pfn",
+            "DARNEPOK",
+            {},
+            reliability::simulator_frame(),
+            reliability::simulator_captions()[0],
+            {{"KADE + HELLING", {390, 295}}, {"WATER", {135, 350}}},
+            0,
             simulator_scene};
 }
 
@@ -210,7 +227,8 @@ std::string texts_differ(const screen::Pixels& shown, const FontUse& use, const 
         for (int y = area.top; y <= area.bottom; ++y)
             for (int x = area.left; x <= area.right; ++x) expected.set(x, y, use.beneath(x, y));
         for (std::size_t i = 1; i <= text.size(); ++i) {
-            const std::size_t record = 9 + 128 * static_cast<std::size_t>(static_cast<unsigned char>(text[i - 1]));
+            const std::size_t record =
+                9 + 128 * static_cast<std::size_t>(static_cast<unsigned char>(text[i - 1]));
             for (int row = 1; row <= 16; ++row) {
                 for (int col = 1; col <= 8; ++col) {
                     const int x = x0 + 10 * static_cast<int>(i) + col, y = y0 + row;
@@ -243,11 +261,17 @@ const FontCase drawn_cases[] = {
     {"0 bytes", [](const fs::path& file, const std::string&) { return write_font(file, ""); }},
     {"9 bytes", [](const fs::path& file, const std::string& s) { return write_font(file, s.substr(0, 9)); }},
     {"cut inside the record of M",
-     [](const fs::path& file, const std::string& s) { return write_font(file, s.substr(0, 9 + 128 * 'M' + 45)); }},
+     [](const fs::path& file, const std::string& s) {
+         return write_font(file, s.substr(0, 9 + 128 * 'M' + 45));
+     }},
     {"cut inside the record of 1",
-     [](const fs::path& file, const std::string& s) { return write_font(file, s.substr(0, 9 + 128 * '1' + 100)); }},
+     [](const fs::path& file, const std::string& s) {
+         return write_font(file, s.substr(0, 9 + 128 * '1' + 100));
+     }},
     {"a megabyte of ones past its end",
-     [](const fs::path& file, const std::string& s) { return write_font(file, s + std::string(1 << 20, '1')); }},
+     [](const fs::path& file, const std::string& s) {
+         return write_font(file, s + std::string(1 << 20, '1'));
+     }},
 };
 
 class FontFaults : public testing::TestWithParam<FontUse> {};

@@ -50,10 +50,10 @@ struct Frame {
 inline Frame calculator_frame() {
     return {" BEREKENING LORPAVIN ",
             "quovelin - berekening van de dwarsscheepse tewaterlating - LORPAVIN team",
-            {"Maak uw keuze uit 1 t/m 5", "De weerstand is verwaarloost!", "Druk een toets om naar menu te gaan...",
-             "Verloop / berekeningen in 3 grafieken", "Krachten in hellingfase",
-             "Toets 5 voor standaart instellingen", "Tik 1/2/3/4 om aan te passen of ESC voor menu.",
-             "Help - druk ESC om naar menu te gaan"},
+            {"Maak uw keuze uit 1 t/m 5", "De weerstand is verwaarloost!",
+             "Druk een toets om naar menu te gaan...", "Verloop / berekeningen in 3 grafieken",
+             "Krachten in hellingfase", "Toets 5 voor standaart instellingen",
+             "Tik 1/2/3/4 om aan te passen of ESC voor menu.", "Help - druk ESC om naar menu te gaan"},
             {{625, 205, 639, 220}, {625, 388, 639, 403}}};
 }
 
@@ -76,7 +76,9 @@ inline const std::vector<std::string_view>& simulator_captions() {
 
 inline Frame simulator_frame() {
     return {" SIMULATOR LORPAVIN ",
-            " darnepok - simulator van de dwarsscheepse tewaterlating - LORPAVIN team ", simulator_captions(), {}};
+            " darnepok - simulator van de dwarsscheepse tewaterlating - LORPAVIN team ",
+            simulator_captions(),
+            {}};
 }
 
 class Picture {
@@ -127,12 +129,13 @@ inline std::string area_differences(const screen::Pixels& shown, const Picture& 
             const int got = shown[static_cast<std::size_t>(y * 640 + x)];
             if (got == expected.at(x, y)) continue;
             if (count++ == 0) {
-                first = " first at (" + std::to_string(x) + "," + std::to_string(y) + "): " + std::to_string(got) +
-                        " for " + std::to_string(expected.at(x, y));
+                first = " first at (" + std::to_string(x) + "," + std::to_string(y) +
+                        "): " + std::to_string(got) + " for " + std::to_string(expected.at(x, y));
             }
         }
     }
-    return count == 0 ? "" : std::string(what) + ": " + std::to_string(count) + " pixels differ," + first + "\n";
+    return count == 0 ? ""
+                      : std::string(what) + ": " + std::to_string(count) + " pixels differ," + first + "\n";
 }
 
 // The fixed regions outside the page area: the bars, the frame, the hint box
@@ -156,7 +159,8 @@ inline Picture fixed_regions(const Frame& frame) {
 // In the frame's overflow areas a pixel may also be colour 0.
 class FrameCheck {
 public:
-    explicit FrameCheck(const Frame& frame) : expected_(fixed_regions(frame)), overflow_(frame.label_overflow) {
+    explicit FrameCheck(const Frame& frame)
+        : expected_(fixed_regions(frame)), overflow_(frame.label_overflow) {
         for (std::string_view text : frame.hint_texts) {
             Picture row = expected_;
             row.centred(text, 28, 14);
@@ -192,18 +196,21 @@ private:
     static std::vector<std::pair<int, int>> fixed_spans(int y) {
         if (y >= inside_page_frame.top && y <= inside_page_frame.bottom)
             return {{0, inside_page_frame.left - 1}, {inside_page_frame.right + 1, 639}};
-        if (y >= hint_row.top && y <= hint_row.bottom) return {{0, hint_row.left - 1}, {hint_row.right + 1, 639}};
+        if (y >= hint_row.top && y <= hint_row.bottom)
+            return {{0, hint_row.left - 1}, {hint_row.right + 1, 639}};
         return {{0, 639}};
     }
 
     bool overflows(int x, int y) const {
-        return std::any_of(overflow_.begin(), overflow_.end(), [&](const Area& a) { return a.contains(x, y); });
+        return std::any_of(overflow_.begin(), overflow_.end(),
+                           [&](const Area& a) { return a.contains(x, y); });
     }
 
     static bool holds_hint_row(const screen::Pixels& shown, const Picture& row) {
         const std::size_t width = hint_row.right - hint_row.left + 1;
         for (int y = hint_row.top; y <= hint_row.bottom; ++y) {
-            if (std::memcmp(&shown[index(hint_row.left, y)], row.row(hint_row.left, y), width) != 0) return false;
+            if (std::memcmp(&shown[index(hint_row.left, y)], row.row(hint_row.left, y), width) != 0)
+                return false;
         }
         return true;
     }
@@ -217,7 +224,8 @@ private:
 class DataFolder {
 public:
     explicit DataFolder(const std::vector<std::string>& files) {
-        for (const auto& file : files) std::filesystem::copy_file(testing_support::data_dir() / file, path() / file);
+        for (const auto& file : files)
+            std::filesystem::copy_file(testing_support::data_dir() / file, path() / file);
     }
     const std::filesystem::path& path() const { return dir_.path(); }
     // The names of the files in the folder, sorted.

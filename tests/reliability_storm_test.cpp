@@ -33,11 +33,8 @@ struct Mix {
 };
 
 const Mix mixes[] = {
-    {"printable", 80, 8, 8, 4},
-    {"control", 15, 75, 8, 2},
-    {"extended", 15, 8, 75, 2},
-    {"escape_heavy", 45, 15, 15, 25},
-    {"escape_free", 60, 20, 20, 0},
+    {"printable", 80, 8, 8, 4},       {"control", 15, 75, 8, 2},      {"extended", 15, 8, 75, 2},
+    {"escape_heavy", 45, 15, 15, 25}, {"escape_free", 60, 20, 20, 0},
 };
 
 void PrintTo(const Mix& mix, std::ostream* out) { *out << mix.name; }
@@ -103,13 +100,16 @@ private:
     // Number characters and menu digits often, any code from 32 to 255 otherwise.
     std::string printable() {
         static const std::string number_characters = "0123456789012345.-+eEdD&hHoO ";
-        if (below(100) < 40) return std::string(1, number_characters[static_cast<std::size_t>(below(static_cast<int>(number_characters.size())))]);
+        if (below(100) < 40)
+            return std::string(1, number_characters[static_cast<std::size_t>(
+                                      below(static_cast<int>(number_characters.size())))]);
         return std::string(1, static_cast<char>(32 + below(224)));
     }
 
     // The keys the programs know, and any other scan code.
     std::string extended() {
-        static const char known[] = {72, 80, 75, 77, 71, 79, 73, 81, 82, 83, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
+        static const char known[] = {72, 80, 75, 77, 71, 79, 73, 81, 82, 83,
+                                     59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
         if (below(100) < 60) return screen::extended_key(known[below(static_cast<int>(sizeof known))]);
         return screen::extended_key(static_cast<char>(1 + below(255)));
     }
@@ -218,13 +218,13 @@ std::vector<StormRun> weather(const screen::Program& program, const std::vector<
         try {
             status = screen::run_program(program, display);
         } catch (const RunawayDrawing&) {
-            ADD_FAILURE() << "more than " << StormDisplay::drawing_per_key << " drawing operations per key after burst "
-                          << next + display.bursts();
+            ADD_FAILURE() << "more than " << StormDisplay::drawing_per_key
+                          << " drawing operations per key after burst " << next + display.bursts();
             return runs;
         }
         EXPECT_EQ(display.problem(), "") << "run from burst " << next;
-        runs.push_back({status, next, display.bursts(), display.inner().beeps(), display.inner().text_output(),
-                        display.inner().error_output()});
+        runs.push_back({status, next, display.bursts(), display.inner().beeps(),
+                        display.inner().text_output(), display.inner().error_output()});
         if (display.bursts() == 0) break;
         next += display.bursts();
     }
@@ -234,7 +234,8 @@ std::vector<StormRun> weather(const screen::Program& program, const std::vector<
 std::size_t keys_sent(const std::vector<Burst>& storm, const std::vector<StormRun>& runs) {
     std::size_t sent = 0;
     for (const StormRun& run : runs)
-        for (std::size_t b = run.first_burst; b < run.first_burst + run.bursts; ++b) sent += storm[b].keys.size();
+        for (std::size_t b = run.first_burst; b < run.first_burst + run.bursts; ++b)
+            sent += storm[b].keys.size();
     return sent;
 }
 
@@ -247,10 +248,12 @@ void expect_proper_ending(const StormRun& run, std::string_view module, std::str
         return;
     }
     EXPECT_EQ(run.status, 1) << "run from burst " << run.first_burst;
-    const std::regex report("(Illegal function call|Overflow|Division by zero|File not found|"
-                            "Input past end of file|Path/File access error) in module " +
-                            std::string(module) + " at address [0-9A-F]{4}:[0-9A-F]{4}\n");
-    EXPECT_TRUE(std::regex_match(run.errors, report)) << "run from burst " << run.first_burst << ": " << run.errors;
+    const std::regex report(
+        "(Illegal function call|Overflow|Division by zero|File not found|"
+        "Input past end of file|Path/File access error) in module " +
+        std::string(module) + " at address [0-9A-F]{4}:[0-9A-F]{4}\n");
+    EXPECT_TRUE(std::regex_match(run.errors, report))
+        << "run from burst " << run.first_burst << ": " << run.errors;
 }
 
 class CalculatorStorm : public testing::TestWithParam<Mix> {};
@@ -277,7 +280,8 @@ TEST_P(CalculatorStorm, EndsProperlyAndKeepsItsFrame) {
     EXPECT_EQ(folder.listing(), (std::vector<std::string>{"courier.pfn", "quovelin.dat"}));
     for (const char* file : {"courier.pfn", "quovelin.dat"}) {
         EXPECT_EQ(reliability::file_bytes(folder.path() / file),
-                  reliability::file_bytes(testing_support::data_dir() / file)) << file;
+                  reliability::file_bytes(testing_support::data_dir() / file))
+            << file;
     }
     RecordProperty("runs", static_cast<int>(runs.size()));
     RecordProperty("reports", reports);

@@ -56,12 +56,13 @@ TEST(ReplayTool, TheSameScriptGivesTheSameBytes) {
         for (const char* file : {"quovelin.dat", "courier.pfn", "test.pfn"}) {
             std::filesystem::copy_file(testing_support::data_dir() / file, dir.path() / file);
         }
-        const std::string keys = "1 wait:5 snap:" + (dir.path() / "mid.png").string() + " Esc 2 Right Right Esc Esc";
-        auto first = replay_with({name, "--dir", dir.path().string(), "--keys", keys, "--clock", "23:59:58.00",
-                                  "--raw", (dir.path() / "a.raw").string()});
+        const std::string keys =
+            "1 wait:5 snap:" + (dir.path() / "mid.png").string() + " Esc 2 Right Right Esc Esc";
+        auto first = replay_with({name, "--dir", dir.path().string(), "--keys", keys, "--clock",
+                                  "23:59:58.00", "--raw", (dir.path() / "a.raw").string()});
         const std::string first_mid = file_bytes(dir.path() / "mid.png");
-        auto second = replay_with({name, "--dir", dir.path().string(), "--keys", keys, "--clock", "23:59:58.00",
-                                   "--raw", (dir.path() / "b.raw").string()});
+        auto second = replay_with({name, "--dir", dir.path().string(), "--keys", keys, "--clock",
+                                   "23:59:58.00", "--raw", (dir.path() / "b.raw").string()});
         EXPECT_EQ(first.status, 0) << name << first.err;
         EXPECT_EQ(first.out, second.out) << name;
         EXPECT_NE(first.out.find("beeps: "), std::string::npos) << name;

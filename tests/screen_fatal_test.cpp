@@ -76,12 +76,14 @@ TEST(FatalReport, OnTheGraphicsScreenItIsPrintedBelowTheCursor) {
     EXPECT_EQ(result.status, 1);
     const std::string line = "Division by zero in module TESTPROG at address 1000:000B";
     for (std::size_t i = 0; i < line.size(); ++i) {
-        EXPECT_TRUE(cell_shows(result.pixels, 4, static_cast<int>(i) + 1, static_cast<unsigned char>(line[i])))
+        EXPECT_TRUE(
+            cell_shows(result.pixels, 4, static_cast<int>(i) + 1, static_cast<unsigned char>(line[i])))
             << "column " << i + 1;
     }
     const std::string hit = "Hit any key to return to system";
     for (std::size_t i = 0; i < hit.size(); ++i) {
-        EXPECT_TRUE(cell_shows(result.pixels, 5, static_cast<int>(i) + 1, static_cast<unsigned char>(hit[i])));
+        EXPECT_TRUE(
+            cell_shows(result.pixels, 5, static_cast<int>(i) + 1, static_cast<unsigned char>(hit[i])));
     }
     EXPECT_EQ(result.text, "");
     EXPECT_EQ(result.errors, line + "\n");

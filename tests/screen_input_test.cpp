@@ -22,9 +22,17 @@ TEST(Keys, ComeOldestFirstWithExtendedKeysAsNulAndScanCode) {
             for (int i = 0; i < 12; ++i) polled.push_back(screen::poll_key());
         },
         "a Left Esc wait:0.02 Enter F10 Del \"x y\"");
-    const std::vector<std::string> expected = {
-        "a", std::string("\0K", 2), "\x1b", "", "", "\r", std::string("\0D", 2), std::string("\0S", 2),
-        "x", " ", "y"};
+    const std::vector<std::string> expected = {"a",
+                                               std::string("\0K", 2),
+                                               "\x1b",
+                                               "",
+                                               "",
+                                               "\r",
+                                               std::string("\0D", 2),
+                                               std::string("\0S", 2),
+                                               "x",
+                                               " ",
+                                               "y"};
     ASSERT_GE(polled.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(polled.begin(), polled.begin() + 11), expected);
 }
@@ -37,9 +45,11 @@ TEST(Keys, NothingTypedGivesTheEmptyText) {
 }
 
 TEST(Keys, TheRunEndsWhenTheScriptIsUsedUp) {
-    auto result = run_body([] {
-        for (;;) screen::poll_key();
-    }, "a b");
+    auto result = run_body(
+        [] {
+            for (;;) screen::poll_key();
+        },
+        "a b");
     EXPECT_EQ(result.status, screen::still_running);
 }
 
@@ -99,14 +109,37 @@ TEST(TextToNumber, Rules) {
         std::string text;
         double value;
     } cases[] = {
-        {"", 0},           {"abc", 0},           {".", 0},          {" 12.5", 12.5},
-        {"1 2", 12},       {"1,5", 1},           {"2e3", 2000},     {"2E3", 2000},
-        {"2d3", 2000},     {"2D-3", 0.002},      {"-3", -3},        {"+4.5", 4.5},
-        {"\t1\r\n7", 17},  {"- 5", -5},          {"1.2.3", 1.2},    {".05", 0.05},
-        {"0.000", 0},      {"&H1F", 31},         {"&hff", 255},     {"&O17", 15},
-        {"&17", 15},       {"&", 0},             {"&X1", 0},        {"12abc", 12},
-        {"1e", 1},         {"1e+", 1},           {"e5", 0},         {"1.5e-08", 1.5e-08},
-        {"00012", 12},     {"1e-400", 0},        {"123456789012345678901234567890", 1.2345678901234568e29},
+        {"", 0},
+        {"abc", 0},
+        {".", 0},
+        {" 12.5", 12.5},
+        {"1 2", 12},
+        {"1,5", 1},
+        {"2e3", 2000},
+        {"2E3", 2000},
+        {"2d3", 2000},
+        {"2D-3", 0.002},
+        {"-3", -3},
+        {"+4.5", 4.5},
+        {"\t1\r\n7", 17},
+        {"- 5", -5},
+        {"1.2.3", 1.2},
+        {".05", 0.05},
+        {"0.000", 0},
+        {"&H1F", 31},
+        {"&hff", 255},
+        {"&O17", 15},
+        {"&17", 15},
+        {"&", 0},
+        {"&X1", 0},
+        {"12abc", 12},
+        {"1e", 1},
+        {"1e+", 1},
+        {"e5", 0},
+        {"1.5e-08", 1.5e-08},
+        {"00012", 12},
+        {"1e-400", 0},
+        {"123456789012345678901234567890", 1.2345678901234568e29},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(screen::text_to_number(c.text), c.value) << '"' << c.text << '"';
@@ -130,7 +163,8 @@ TEST(TextToNumber, LongDigitStringsRoundCorrectly) {
 std::string overflow_text;
 
 TEST(TextToNumber, ANumberTooLargeIsAnOverflow) {
-    for (const std::string& text : std::vector<std::string>{"1e309", "1" + std::string(400, '0'), "&H" + std::string(300, 'F'), "9D99999999999"}) {
+    for (const std::string& text : std::vector<std::string>{"1e309", "1" + std::string(400, '0'),
+                                                            "&H" + std::string(300, 'F'), "9D99999999999"}) {
         overflow_text = text;
         auto result = run_body([] { screen::text_to_number(overflow_text); });
         EXPECT_EQ(result.status, 1) << text;

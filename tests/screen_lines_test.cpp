@@ -59,29 +59,35 @@ testing_support::RunResult draw(const Line& line) {
 }
 
 TEST(Lines, DocumentedExamples) {
-    EXPECT_EQ(testing_support::inked_pixels(draw({0, 0, 4, 1}).pixels), (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
-    EXPECT_EQ(testing_support::inked_pixels(draw({4, 1, 0, 0}).pixels), (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
-    EXPECT_EQ(testing_support::inked_pixels(draw({0, 0, 1, 4}).pixels), (PixelSet{{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}));
+    EXPECT_EQ(testing_support::inked_pixels(draw({0, 0, 4, 1}).pixels),
+              (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(testing_support::inked_pixels(draw({4, 1, 0, 0}).pixels),
+              (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(testing_support::inked_pixels(draw({0, 0, 1, 4}).pixels),
+              (PixelSet{{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}));
     EXPECT_EQ(testing_support::inked_pixels(draw({100, 431, 100, 431}).pixels), (PixelSet{{100, 431}}));
 }
 
 TEST(Lines, FollowTheIntegerRuleInEveryDirection) {
     const Line lines[] = {
-        {10, 10, 200, 17},   {200, 17, 10, 10},   {10, 300, 200, 290}, {50, 50, 53, 300},
-        {53, 300, 50, 50},   {300, 100, 300, 20}, {17, 41, 623, 41},   {0, 0, 479, 479},
-        {479, 0, 0, 479},    {111, 431, 512, 448}, {320, 240, 321, 100}, {5, 5, 6, 5},
+        {10, 10, 200, 17}, {200, 17, 10, 10},    {10, 300, 200, 290},  {50, 50, 53, 300},
+        {53, 300, 50, 50}, {300, 100, 300, 20},  {17, 41, 623, 41},    {0, 0, 479, 479},
+        {479, 0, 0, 479},  {111, 431, 512, 448}, {320, 240, 321, 100}, {5, 5, 6, 5},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2);
-        EXPECT_EQ(testing_support::inked_pixels(draw(line).pixels), reference_line(line.x1, line.y1, line.x2, line.y2));
+        EXPECT_EQ(testing_support::inked_pixels(draw(line).pixels),
+                  reference_line(line.x1, line.y1, line.x2, line.y2));
     }
 }
 
 TEST(Lines, ClippedToTheScreenKeepTheirVisiblePixels) {
-    const Line lines[] = {{-100, -30, 700, 500}, {600, -50, 700, 300}, {-5, 200, 20000, 210}, {320, -32768, 321, 32767}};
+    const Line lines[] = {
+        {-100, -30, 700, 500}, {600, -50, 700, 300}, {-5, 200, 20000, 210}, {320, -32768, 321, 32767}};
     for (const auto& line : lines) {
         SCOPED_TRACE(testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2);
-        EXPECT_EQ(testing_support::inked_pixels(draw(line).pixels), on_screen(reference_line(line.x1, line.y1, line.x2, line.y2)));
+        EXPECT_EQ(testing_support::inked_pixels(draw(line).pixels),
+                  on_screen(reference_line(line.x1, line.y1, line.x2, line.y2)));
     }
     EXPECT_TRUE(testing_support::inked_pixels(draw({-10, -10, -1, 400}).pixels).empty());
     EXPECT_TRUE(testing_support::inked_pixels(draw({640, 0, 900, 479}).pixels).empty());
@@ -93,9 +99,9 @@ PixelSet plot(float x, float y) {
     point_x = x;
     point_y = y;
     return testing_support::inked_pixels(testing_support::run_body([] {
-                     screen::set_graphics_mode();
-                     screen::plot_point(point_x, point_y);
-                 }).pixels);
+                                             screen::set_graphics_mode();
+                                             screen::plot_point(point_x, point_y);
+                                         }).pixels);
 }
 
 TEST(Points, RoundHalfToEvenAndIgnoreTheOffScreen) {
@@ -135,7 +141,8 @@ TEST(Fill, PaintsTheWholeEmptyScreenAndStopsAtItsOwnColour) {
     });
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
-            ASSERT_EQ(result.pixels[static_cast<std::size_t>(y * 640 + x)], y <= 200 ? 3 : 0) << x << "," << y;
+            ASSERT_EQ(result.pixels[static_cast<std::size_t>(y * 640 + x)], y <= 200 ? 3 : 0)
+                << x << "," << y;
         }
     }
     result = testing_support::run_body([] {

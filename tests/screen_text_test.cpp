@@ -70,10 +70,10 @@ TEST(Printing, ANewLineOnTheWindowsBottomRowScrollsOnlyTheWindow) {
         cyan_screen();
         screen::set_colour(14);
         screen::locate(30, 1);
-        screen::print_text("Z", false);      // outside the window: must stay
-        screen::draw_line(0, 20, 639, 20);   // in row 2: moves up into row 1
+        screen::print_text("Z", false);     // outside the window: must stay
+        screen::draw_line(0, 20, 639, 20);  // in row 2: moves up into row 1
         screen::locate(1, 1);
-        screen::print_text("A", false);      // row 1 is lost
+        screen::print_text("A", false);  // row 1 is lost
         screen::locate(29, 5);
         screen::print_text("Q", true);
         EXPECT_EQ(screen::cursor_row(), 29);
@@ -81,8 +81,8 @@ TEST(Printing, ANewLineOnTheWindowsBottomRowScrollsOnlyTheWindow) {
     });
     const auto& p = result.pixels;
     for (int x = 0; x < 640; ++x) ASSERT_EQ(at(p, x, 4), 14);  // the line, 16 pixels higher
-    EXPECT_TRUE(cell_shows(p, 28, 5, 'Q', 14));                  // moved up from row 29
-    EXPECT_TRUE(band_is(p, 448, 463, 0));                        // row 29 blanked
+    EXPECT_TRUE(cell_shows(p, 28, 5, 'Q', 14));                // moved up from row 29
+    EXPECT_TRUE(band_is(p, 448, 463, 0));                      // row 29 blanked
     EXPECT_TRUE(cell_shows(p, 30, 1, 'Z', 14));
     for (int y = 5; y < 432; ++y) ASSERT_EQ(at(p, 300, y), 3) << y;
 }
@@ -181,8 +181,16 @@ const BadCall bad_calls[] = {
     {"locate(31, 1)", [] { screen::locate(31, 1); }},
     {"locate(5, 0)", [] { screen::locate(5, 0); }},
     {"locate(5, 81)", [] { screen::locate(5, 81); }},
-    {"locate below a small window", [] { screen::set_text_window(3, 10); screen::locate(11, 1); }},
-    {"locate above a small window", [] { screen::set_text_window(3, 10); screen::locate(2, 1); }},
+    {"locate below a small window",
+     [] {
+         screen::set_text_window(3, 10);
+         screen::locate(11, 1);
+     }},
+    {"locate above a small window",
+     [] {
+         screen::set_text_window(3, 10);
+         screen::locate(2, 1);
+     }},
     {"locate with cursor flag 2", [] { screen::locate(5, 5, 2); }},
     {"set_colour(16)", [] { screen::set_colour(16); }},
     {"set_colour(-1)", [] { screen::set_colour(-1); }},
@@ -202,7 +210,8 @@ TEST(Checks, InvalidArgumentsAreIllegalFunctionCalls) {
             screen::print_text("not reached", false);
         });
         EXPECT_EQ(result.status, 1) << bad.what;
-        EXPECT_EQ(result.errors, "Illegal function call in module TESTPROG at address 1000:0005\n") << bad.what;
+        EXPECT_EQ(result.errors, "Illegal function call in module TESTPROG at address 1000:0005\n")
+            << bad.what;
     }
 }
 

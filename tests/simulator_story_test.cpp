@@ -98,7 +98,8 @@ PixelSet line_pixels(Point from, Point to) {
     const int b = y_major ? std::abs(dy) : dx, a = y_major ? dx : std::abs(dy);
     for (int m = 0; m <= b; ++m) {
         const int minor = (4 * a * m + 3 * b) / (4 * b);
-        set.insert(y_major ? std::pair{from.x + minor, from.y + sy * m} : std::pair{from.x + m, from.y + sy * minor});
+        set.insert(y_major ? std::pair{from.x + minor, from.y + sy * m}
+                           : std::pair{from.x + m, from.y + sy * minor});
     }
     return set;
 }
@@ -139,7 +140,8 @@ public:
     }
     // From column 40 - n / 2, a half going to the even neighbour.
     void centred(int row, std::string_view text, int colour) {
-        cells(row, static_cast<int>(std::nearbyint(40.0 - static_cast<double>(text.size()) / 2)), text, colour);
+        cells(row, static_cast<int>(std::nearbyint(40.0 - static_cast<double>(text.size()) / 2)), text,
+              colour);
     }
 
     // The font file: record c at byte 9 + 128 c; its first 120 bytes are 15
@@ -151,7 +153,8 @@ public:
                 for (int col = 1; col <= 8; ++col) {
                     const std::size_t byte = record + static_cast<std::size_t>(8 * (row - 1) + col - 1);
                     if (byte < font_.size() && font_[byte] == '1')
-                        pixels[index(x + 10 * static_cast<int>(i) + col, y + row)] = static_cast<std::uint8_t>(colour);
+                        pixels[index(x + 10 * static_cast<int>(i) + col, y + row)] =
+                            static_cast<std::uint8_t>(colour);
                 }
         }
     }
@@ -173,8 +176,9 @@ screen::Pixels scene_picture(const std::string& font) {
     p.centred(30, makers_notice, 13);
     p.centred(28, std::string(50, ' '), 13);
     const std::vector<std::pair<Point, Point>> caption_box_and_scene_frame{
-        {{111, 431}, {512, 431}}, {{111, 448}, {512, 448}}, {{111, 431}, {111, 448}}, {{512, 431}, {512, 448}},
-        {{16, 40}, {624, 40}},    {{16, 408}, {624, 408}},  {{16, 40}, {16, 408}},    {{624, 40}, {624, 408}}};
+        {{111, 431}, {512, 431}}, {{111, 448}, {512, 448}}, {{111, 431}, {111, 448}},
+        {{512, 431}, {512, 448}}, {{16, 40}, {624, 40}},    {{16, 408}, {624, 408}},
+        {{16, 40}, {16, 408}},    {{624, 40}, {624, 408}}};
     for (auto [from, to] : caption_box_and_scene_frame) p.line(from, to, 12);
     for (int y = 266; y <= 400; ++y) p.line({320, y}, {615, y}, 6);
     for (int y = 201; y <= 265; ++y) p.line({320, 265}, {615, y}, 6);
@@ -387,20 +391,18 @@ TEST_P(Keys, EndOnTheirStepWithTheirBeeps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Keys,
-    testing::Values(KeyCase{"Left", 1, 1}, KeyCase{"Left Left Left", 1, 3}, KeyCase{"Left Right", 2, 1},
-                    KeyCase{repeat("Right", 10) + "Right", 11, 1},
-                    KeyCase{repeat("Right", 13) + "Left", 10, 3},
-                    // back from the heeled ship: the water it crossed is mended
-                    KeyCase{repeat("Right", 9) + "Left", 9, 0},
-                    KeyCase{repeat("Right", 10) + "Left Left Left", 8, 0},
-                    // the capitals act as the arrows, the small letters not at all
-                    KeyCase{"M M M", 4, 0}, KeyCase{"M M K", 2, 0}, KeyCase{"K", 1, 1},
-                    KeyCase{"m m k", 1, 0}, KeyCase{"Right m Right k", 3, 0},
-                    KeyCase{"Enter Space Tab Up Down Home End Del Bksp F1 1 x", 1, 0},
-                    KeyCase{"Right Enter Space Right", 3, 0},
-                    // typed ahead in one go, then after a pause
-                    KeyCase{"Right Right Left Right M Left Left Left Left", 1, 1},
-                    KeyCase{"Right Right wait:1 Right Left wait:0.5 Right Right", 5, 0}));
+    testing::Values(
+        KeyCase{"Left", 1, 1}, KeyCase{"Left Left Left", 1, 3}, KeyCase{"Left Right", 2, 1},
+        KeyCase{repeat("Right", 10) + "Right", 11, 1}, KeyCase{repeat("Right", 13) + "Left", 10, 3},
+        // back from the heeled ship: the water it crossed is mended
+        KeyCase{repeat("Right", 9) + "Left", 9, 0}, KeyCase{repeat("Right", 10) + "Left Left Left", 8, 0},
+        // the capitals act as the arrows, the small letters not at all
+        KeyCase{"M M M", 4, 0}, KeyCase{"M M K", 2, 0}, KeyCase{"K", 1, 1}, KeyCase{"m m k", 1, 0},
+        KeyCase{"Right m Right k", 3, 0}, KeyCase{"Enter Space Tab Up Down Home End Del Bksp F1 1 x", 1, 0},
+        KeyCase{"Right Enter Space Right", 3, 0},
+        // typed ahead in one go, then after a pause
+        KeyCase{"Right Right Left Right M Left Left Left Left", 1, 1},
+        KeyCase{"Right Right wait:1 Right Left wait:0.5 Right Right", 5, 0}));
 
 TEST(Keys, AtEitherEndTheBellSoundsAndNothingIsRedrawn) {
     Folder folder(false);
@@ -444,7 +446,8 @@ TEST(Notices, NameTheProgramAndItsMakersOnOneLine) {
     row30.cells(30, 1, std::string(80, ' '), 13);
     row30.centred(30, makers_notice, 13);
     for (int y = 464; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) ASSERT_EQ(at(result.pixels, x, y), at(row30.pixels, x, y)) << x << "," << y;
+        for (int x = 0; x < 640; ++x)
+            ASSERT_EQ(at(result.pixels, x, y), at(row30.pixels, x, y)) << x << "," << y;
     EXPECT_NE(makers_notice.find("darnepok"), std::string_view::npos);
     EXPECT_NE(makers_notice.find("LORPAVIN team"), std::string_view::npos);
 }
@@ -492,8 +495,9 @@ TEST(Replay, RunsTheSimulatorAndWritesItsScreen) {
     Folder folder(true);
     const fs::path raw = folder.dir.path() / "screen.raw";
     std::ostringstream out, err;
-    const std::vector<std::string> arguments{"darnepok", "--keys", "Left Right Right K", "--dir",
-                                             folder.dir.path().string(), "--raw", raw.string()};
+    const std::vector<std::string> arguments{
+        "darnepok", "--keys",    "Left Right Right K", "--dir", folder.dir.path().string(),
+        "--raw",    raw.string()};
     ASSERT_EQ(replay::run_replay(arguments, out, err), 0) << err.str();
     EXPECT_EQ(out.str(), "beeps: 1\nexit: running\n");
     const std::string bytes = read_file(raw);
@@ -506,7 +510,8 @@ TEST(Replay, RunsTheSimulatorAndWritesItsScreen) {
 TEST(Replay, EscEndsWithTheClosingNoticeAndStatusZero) {
     Folder folder(true);
     std::ostringstream out, err;
-    ASSERT_EQ(replay::run_replay({"darnepok", "--keys", "Right Esc", "--dir", folder.dir.path().string()}, out, err),
+    ASSERT_EQ(replay::run_replay({"darnepok", "--keys", "Right Esc", "--dir", folder.dir.path().string()},
+                                 out, err),
               0);
     EXPECT_EQ(out.str(), std::string(closing_notice) + "\n\nbeeps: 0\nexit: 0\n");
 }

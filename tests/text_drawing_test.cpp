@@ -35,7 +35,9 @@ std::string test_font() {
     return font;
 }
 
-int colour_at(const screen::Pixels& pixels, int x, int y) { return pixels[static_cast<std::size_t>(y * 640 + x)]; }
+int colour_at(const screen::Pixels& pixels, int x, int y) {
+    return pixels[static_cast<std::size_t>(y * 640 + x)];
+}
 
 // Runs drawing code on a fresh graphics screen, with the test font as the
 // font file in a scratch folder.
@@ -45,12 +47,14 @@ RunResult draw(std::function<void()> drawing, std::string_view script = "") {
     dir.write("font.pfn", test_font());
     InDirectory in(dir.path());
     pending = std::move(drawing);
-    return testing_support::run_body([] {
-        screen::set_graphics_mode();
-        textdisplay::set_font_file("font.pfn");
-        pending();
-        screen::end_program();
-    }, script);
+    return testing_support::run_body(
+        [] {
+            screen::set_graphics_mode();
+            textdisplay::set_font_file("font.pfn");
+            pending();
+            screen::end_program();
+        },
+        script);
 }
 
 TEST(DrawText, CharactersStandTenPixelsApartFromXPlusEleven) {
@@ -82,7 +86,8 @@ TEST(DrawText, CharactersStandTenPixelsApartFromXPlusEleven) {
         current = &c;
         auto result = draw([] { textdisplay::draw_text(current->text, current->x, current->y); });
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(testing_support::inked_pixels(result.pixels), c.pixels) << '"' << c.text << "\" at " << c.x << "," << c.y;
+        EXPECT_EQ(testing_support::inked_pixels(result.pixels), c.pixels)
+            << '"' << c.text << "\" at " << c.x << "," << c.y;
     }
 }
 
@@ -157,8 +162,8 @@ TEST(DrawCentred, StartsInColumnFortyLessHalfTheLength) {
         std::size_t length;
         int column;
     };
-    const Case cases[] = {{1, 40}, {3, 38}, {35, 22}, {37, 22}, {38, 21}, {46, 17},
-                          {49, 16}, {50, 15}, {0, 40}, {2, 39}, {78, 1}};
+    const Case cases[] = {{1, 40},  {3, 38},  {35, 22}, {37, 22}, {38, 21}, {46, 17},
+                          {49, 16}, {50, 15}, {0, 40},  {2, 39},  {78, 1}};
     for (const auto& c : cases) {
         static std::size_t length;
         static int row, column;
@@ -187,7 +192,8 @@ TEST(DrawCentred, StartsInColumnFortyLessHalfTheLength) {
 }
 
 TEST(DrawCentred, RowRoundsHalfToEven) {
-    const std::pair<float, int> cases[] = {{28, 28}, {27.5f, 28}, {28.5f, 28}, {2.5f, 2}, {3.5f, 4}, {5.4f, 5}, {30, 30}};
+    const std::pair<float, int> cases[] = {{28, 28},  {27.5f, 28}, {28.5f, 28}, {2.5f, 2},
+                                           {3.5f, 4}, {5.4f, 5},   {30, 30}};
     for (const auto& [given, expected] : cases) {
         static float row_given;
         static int row_taken;

@@ -38,7 +38,8 @@ TEST(BellTone, GoesOnWhereTheLastStretchEnded) {
 // Waits, boundedly, for the player's thread to start a tone.
 int tones_after_a_while(const screen::Bell& bell, int wanted) {
     const auto end = Clock::now() + std::chrono::seconds(5);
-    while (bell.tones_started() < wanted && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (bell.tones_started() < wanted && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return bell.tones_started();
 }
 

@@ -147,7 +147,7 @@ TEST_F(WindowDisplayTest, KeyEventsAndTypedTextBecomeKeysInOrder) {
         seen.keys.push_back(screen::poll_key());
         screen::end_program();
     });
-    const std::vector<std::string> expected{std::string("\0M", 2), "a", "\x82", "\x03", "\r", "\x1b",
+    const std::vector<std::string> expected{std::string("\0M", 2),    "a", "\x82", "\x03", "\r", "\x1b",
                                             std::string("\0\x86", 2), ""};
     EXPECT_EQ(seen.keys, expected);
 }
@@ -186,10 +186,13 @@ TEST_F(WindowDisplayTest, TheFatalReportWaitsForANewKeyInTheWindow) {
     const int status = run([] {
         screen::set_graphics_mode();
         push_text("x");
-        SDL_AddTimer(600, [](Uint32, void*) -> Uint32 {
-            push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-            return 0;
-        }, nullptr);
+        SDL_AddTimer(
+            600,
+            [](Uint32, void*) -> Uint32 {
+                push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+                return 0;
+            },
+            nullptr);
         screen::set_colour(16);
     });
     const double waited = std::chrono::duration<double>(Clock::now() - start).count();
@@ -239,8 +242,8 @@ TEST_F(WindowDisplayTest, PrintScreenSavesTheScreenAndIsNoKey) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) shots.push_back(entry.path());
     ASSERT_EQ(shots.size(), 1u);
     const std::string name = shots[0].filename().string();
-    EXPECT_TRUE(name.size() == std::string("testprog-YYYYMMDD-HHMMSS.png").size() && name.rfind("testprog-2", 0) == 0 &&
-                name[17] == '-' && name.ends_with(".png"))
+    EXPECT_TRUE(name.size() == std::string("testprog-YYYYMMDD-HHMMSS.png").size() &&
+                name.rfind("testprog-2", 0) == 0 && name[17] == '-' && name.ends_with(".png"))
         << name;
     int width = 0, height = 0;
     const auto rgb = read_rgb(shots[0], &width, &height);
@@ -280,8 +283,9 @@ TEST_F(WindowDisplayTest, WithNoDisplayTheProgramSaysWhatIsMissingAndEnds) {
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(seen.stopped);
-    EXPECT_EQ(errors, "testprog: cannot open a window: no X11 or Wayland display "
-                      "(DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    EXPECT_EQ(errors,
+              "testprog: cannot open a window: no X11 or Wayland display "
+              "(DISPLAY and WAYLAND_DISPLAY are not set)\n");
 }
 
 TEST_F(WindowDisplayTest, TheClockIsTheTimeOfDayInHundredths) {

@@ -61,7 +61,9 @@ const PictureCase picture_cases[] = {
 
 class Picture : public testing::TestWithParam<PictureCase> {};
 
-TEST_P(Picture, IsCentredAtAWholeScale) { EXPECT_EQ(screen::picture_rect(GetParam().output), GetParam().picture); }
+TEST_P(Picture, IsCentredAtAWholeScale) {
+    EXPECT_EQ(screen::picture_rect(GetParam().output), GetParam().picture);
+}
 
 INSTANTIATE_TEST_SUITE_P(Outputs, Picture, testing::ValuesIn(picture_cases),
                          [](const testing::TestParamInfo<PictureCase>& p) { return p.param.name; });
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, Picture, testing::ValuesIn(picture_cases),
 screen::Pixels pattern() {
     screen::Pixels pixels{};
     for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) pixels[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>((x + 3 * y) % 16);
+        for (int x = 0; x < 640; ++x)
+            pixels[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>((x + 3 * y) % 16);
     }
     return pixels;
 }
@@ -101,7 +104,8 @@ TEST(Conversion, EveryScreenPixelBecomesAnSxSBlockAndTheBarsAreLeftAlone) {
         for (int x = 0; x < out.width; ++x) {
             const int sx = x - 110, sy = y - 20;
             const bool inside = sx >= 0 && sx < 1280 && sy >= 0 && sy < 960;
-            const std::uint32_t want = inside ? 0xAB000000u + static_cast<std::uint32_t>((sx / 2 + 3 * (sy / 2)) % 16) : untouched;
+            const std::uint32_t want =
+                inside ? 0xAB000000u + static_cast<std::uint32_t>((sx / 2 + 3 * (sy / 2)) % 16) : untouched;
             wrong += out.at(x, y) != want;
         }
     }
@@ -113,8 +117,8 @@ TEST(Conversion, AShrunkPictureShowsEveryOtherPixelAtHalfSize) {
     Output out(320, 240);
     screen::convert_frame(pixels, marked_colours(), out.pixels.data(), out.width, {0, 0, 320, 240});
     EXPECT_EQ(out.at(0, 0), 0xAB000000u);
-    EXPECT_EQ(out.at(1, 0), 0xAB000002u);       // screen (2, 0)
-    EXPECT_EQ(out.at(0, 1), 0xAB000006u);       // screen (0, 2)
+    EXPECT_EQ(out.at(1, 0), 0xAB000002u);  // screen (2, 0)
+    EXPECT_EQ(out.at(0, 1), 0xAB000006u);  // screen (0, 2)
     EXPECT_EQ(out.at(319, 239), 0xAB000000u + (638 + 3 * 478) % 16);
 }
 
@@ -137,14 +141,16 @@ struct RowsCase {
 
 TEST(Conversion, OutputRowsOfScreenRows) {
     const RowsCase cases[] = {
-        {{0, 0, 640, 480}, 0, 479, 0, 480},  {{0, 0, 1280, 960}, 0, 0, 0, 2},
+        {{0, 0, 640, 480}, 0, 479, 0, 480},    {{0, 0, 1280, 960}, 0, 0, 0, 2},
         {{0, 0, 1280, 960}, 479, 479, 958, 2}, {{0, 20, 1280, 960}, 432, 447, 864, 32},
-        {{0, 0, 320, 240}, 1, 1, 1, 0},      {{0, 0, 320, 240}, 0, 3, 0, 2},
+        {{0, 0, 320, 240}, 1, 1, 1, 0},        {{0, 0, 320, 240}, 0, 3, 0, 2},
     };
     for (const RowsCase& c : cases) {
         const screen::RowSpan rows = screen::output_rows(c.picture, c.first_row, c.last_row);
-        EXPECT_EQ(rows.first, c.first) << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
-        EXPECT_EQ(rows.count, c.count) << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
+        EXPECT_EQ(rows.first, c.first)
+            << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
+        EXPECT_EQ(rows.count, c.count)
+            << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
     }
 }
 

@@ -55,10 +55,22 @@ const KeyCase key_cases[] = {
     {"PlainLetterIsText", {SDL_SCANCODE_A, SDLK_a, KMOD_NONE}, KeyAction::none, ""},
     {"ShiftedDigitIsText", {SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT}, KeyAction::none, ""},
     {"SpaceIsText", {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE}, KeyAction::none, ""},
-    {"AltEnterTogglesFullScreen", {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT}, KeyAction::toggle_full_screen, ""},
-    {"AltKeypadEnterToo", {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT}, KeyAction::toggle_full_screen, ""},
-    {"PrintScreenIsAScreenshot", {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE}, KeyAction::screenshot, ""},
-    {"ShiftPrintScreenToo", {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_LSHIFT}, KeyAction::screenshot, ""},
+    {"AltEnterTogglesFullScreen",
+     {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT},
+     KeyAction::toggle_full_screen,
+     ""},
+    {"AltKeypadEnterToo",
+     {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT},
+     KeyAction::toggle_full_screen,
+     ""},
+    {"PrintScreenIsAScreenshot",
+     {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE},
+     KeyAction::screenshot,
+     ""},
+    {"ShiftPrintScreenToo",
+     {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_LSHIFT},
+     KeyAction::screenshot,
+     ""},
     {"ShiftAloneIsNothing", {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT}, KeyAction::none, ""},
     {"F13IsNothing", {SDL_SCANCODE_F13, SDLK_F13, KMOD_NONE}, KeyAction::none, ""},
 };
@@ -87,17 +99,22 @@ const TextCase text_cases[] = {
     {"KeypadOrShiftedDigit", "7", {"7"}},
     {"Space", " ", {" "}},
     {"SeveralInOneEvent", "1.5", {"1", ".", "5"}},
-    {"AccentedLetter", "\xc3\xa9", {"\x82"}},         // e acute, code 130
-    {"DegreeSign", "\xc2\xb0", {"\xf8"}},             // code 248
-    {"MiddleDot", "\xc2\xb7", {"\xfa"}},              // code 250
+    {"AccentedLetter", "\xc3\xa9", {"\x82"}},  // e acute, code 130
+    {"DegreeSign", "\xc2\xb0", {"\xf8"}},      // code 248
+    {"MiddleDot", "\xc2\xb7", {"\xfa"}},       // code 250
     {"AltGrSign", "@", {"@"}},
     {"NotInTheCodePageIsDropped", "\xe2\x82\xac", {}},  // the euro sign
-    {"DroppedBetweenKept", "a\xe2\x82\xac" "b", {"a", "b"}},
+    {"DroppedBetweenKept",
+     "a\xe2\x82\xac"
+     "b",
+     {"a", "b"}},
 };
 
 class TypedText : public testing::TestWithParam<TextCase> {};
 
-TEST_P(TypedText, GivesOneKeyPerCharacter) { EXPECT_EQ(screen::typed_keys(GetParam().utf8), GetParam().keys); }
+TEST_P(TypedText, GivesOneKeyPerCharacter) {
+    EXPECT_EQ(screen::typed_keys(GetParam().utf8), GetParam().keys);
+}
 
 INSTANTIATE_TEST_SUITE_P(Text, TypedText, testing::ValuesIn(text_cases),
                          [](const testing::TestParamInfo<TextCase>& p) { return p.param.name; });

@@ -39,8 +39,8 @@ struct Rgb {
 
 // The 16 colours at their 8-bit levels.
 constexpr Rgb palette[16] = {
-    {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
     {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
@@ -80,7 +80,8 @@ int channel(unsigned long pixel, unsigned long mask) {
 bool capture(Display* display, Window window, Picture* picture) {
     XWindowAttributes attributes{};
     x_error = 0;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return false;
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     XSync(display, False);
@@ -106,20 +107,23 @@ bool capture(Display* display, Window window, Picture* picture) {
 long differences(const Picture& picture, const ScreenColours& screen, std::string* first) {
     const int scale = std::min(picture.w / width, picture.h / height);
     if (scale < 1) {
-        *first = "window " + std::to_string(picture.w) + "x" + std::to_string(picture.h) + " is smaller than the screen";
+        *first = "window " + std::to_string(picture.w) + "x" + std::to_string(picture.h) +
+                 " is smaller than the screen";
         return static_cast<long>(width) * height;
     }
     const int left = (picture.w - width * scale) / 2, top = (picture.h - height * scale) / 2;
     long wrong = 0;
     auto note = [&](int x, int y, const std::string& what) {
-        if (wrong++ == 0) *first = what + " at window pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        if (wrong++ == 0)
+            *first = what + " at window pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     };
     for (int y = 0; y < picture.h; ++y) {
         for (int x = 0; x < picture.w; ++x) {
             const int sx = x - left, sy = y - top;
             const bool inside = sx >= 0 && sy >= 0 && sx < width * scale && sy < height * scale;
-            const Rgb want = inside ? palette[screen[static_cast<std::size_t>(sy / scale * width + sx / scale)]]
-                                    : Rgb{0, 0, 0};
+            const Rgb want = inside
+                                 ? palette[screen[static_cast<std::size_t>(sy / scale * width + sx / scale)]]
+                                 : Rgb{0, 0, 0};
             if (!(picture.at(x, y) == want)) note(x, y, inside ? "wrong colour" : "bar not black");
         }
     }
@@ -168,8 +172,10 @@ int match(Window window, long timeout_ms, const std::vector<ScreenColours>& scre
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
-    std::fprintf(stderr, "window_probe: the %dx%d window never showed the expected screen: %ld pixels differ, first: %s\n",
-                 picture.w, picture.h, best, best < 0 ? "no capture" : best_note.c_str());
+    std::fprintf(
+        stderr,
+        "window_probe: the %dx%d window never showed the expected screen: %ld pixels differ, first: %s\n",
+        picture.w, picture.h, best, best < 0 ? "no capture" : best_note.c_str());
     XCloseDisplay(display);
     return 1;
 }
@@ -191,10 +197,13 @@ int png(const std::string& path, const ScreenColours& screen) {
         std::fprintf(stderr, "window_probe: %s is %dx%d, not 640x480\n", path.c_str(), picture.w, picture.h);
         return 1;
     }
-    for (std::size_t i = 0; i < rgb.size(); i += 3) picture.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+        picture.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
     std::string note;
     const long wrong = differences(picture, screen, &note);
-    if (wrong != 0) std::fprintf(stderr, "window_probe: %s: %ld pixels differ, first: %s\n", path.c_str(), wrong, note.c_str());
+    if (wrong != 0)
+        std::fprintf(stderr, "window_probe: %s: %ld pixels differ, first: %s\n", path.c_str(), wrong,
+                     note.c_str());
     return wrong == 0 ? 0 : 1;
 }
 

@@ -19,7 +19,7 @@ inline constexpr long font_leading_bytes = 9;
 inline constexpr long glyph_record_bytes = 128;
 inline constexpr std::size_t glyph_rows = 16;
 inline constexpr std::size_t glyph_columns = 8;
-inline constexpr std::size_t ink_bytes_read = 120;  // rows 1 to 15
+inline constexpr std::size_t ink_bytes_read = 120;                                      // rows 1 to 15
 inline constexpr long font_file_bytes = font_leading_bytes + 256 * glyph_record_bytes;  // 32777
 
 // The name of the program's font file ("courier.pfn", "test.pfn"), opened by

@@ -112,8 +112,10 @@ std::string number_to_text(float value) {
     RoundedDecimal decimal = round_to_kept_digits(std::fabs(value));
     // Digits in front of the decimal point.
     int point_position = static_cast<int>(decimal.digits.size()) + decimal.power;
-    bool fixed = decimal.power >= -kept_digits && decimal.power <= kept_digits && point_position <= kept_digits;
-    return text + (fixed ? fixed_notation(decimal, point_position) : exponent_notation(decimal, point_position));
+    bool fixed =
+        decimal.power >= -kept_digits && decimal.power <= kept_digits && point_position <= kept_digits;
+    return text +
+           (fixed ? fixed_notation(decimal, point_position) : exponent_notation(decimal, point_position));
 }
 
 std::string format_number(float value, float digit_count) {

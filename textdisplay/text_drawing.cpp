@@ -23,7 +23,8 @@ void draw_text(std::string_view text, float x, float y) {
         for (std::size_t row = 1; row <= glyph_rows; ++row) {
             for (std::size_t column = 1; column <= glyph_columns; ++column) {
                 if (ink[k++] == 1) {
-                    screen::plot_point(screen::store(left + column), screen::store(screen::extended{y} + row));
+                    screen::plot_point(screen::store(left + column),
+                                       screen::store(screen::extended{y} + row));
                 }
             }
         }

@@ -78,9 +78,7 @@ const screen::Program* find_program(const std::string& name) {
     return nullptr;
 }
 
-std::vector<std::string> program_names() {
-    return {"quovelin", "darnepok"};
-}
+std::vector<std::string> program_names() { return {"quovelin", "darnepok"}; }
 
 int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     Options options;
@@ -129,7 +127,8 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
     out << "exit: " << (status == screen::still_running ? std::string("running") : std::to_string(status))
         << "\n";
     std::string error;
-    for (const auto& [path, writer] : {std::pair{png, &screen::write_png}, std::pair{raw, &screen::write_raw}}) {
+    for (const auto& [path, writer] :
+         {std::pair{png, &screen::write_png}, std::pair{raw, &screen::write_raw}}) {
         if (!path.empty() && !writer(screen::pixels(), path, &error)) {
             err << "lorpavin-replay: " << error << "\n";
             return 2;

@@ -27,10 +27,14 @@ void convert_row(const std::uint8_t* source, const OutputColours& colours, std::
 
 void convert_row_at(int scale, const std::uint8_t* source, const OutputColours& colours, std::uint32_t* row) {
     switch (scale) {
-        case 1: return convert_row<1>(source, colours, row);
-        case 2: return convert_row<2>(source, colours, row);
-        case 3: return convert_row<3>(source, colours, row);
-        case 4: return convert_row<4>(source, colours, row);
+        case 1:
+            return convert_row<1>(source, colours, row);
+        case 2:
+            return convert_row<2>(source, colours, row);
+        case 3:
+            return convert_row<3>(source, colours, row);
+        case 4:
+            return convert_row<4>(source, colours, row);
         default:
             for (int x = 0; x < screen_width; ++x) {
                 const std::uint32_t colour = colours[source[x] & 15];
@@ -43,14 +47,15 @@ void convert_row_at(int scale, const std::uint8_t* source, const OutputColours& 
 
 // Each screen row is converted once into the first output row that shows it;
 // the other output rows of that screen row are copies.
-void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output,
-                   int pitch, Rect picture, int first_row, int last_row) {
+void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
+                   Rect picture, int first_row, int last_row) {
     if (picture.width <= 0 || picture.height <= 0) return;
     const int whole_scale = picture.width % screen_width == 0 ? picture.width / screen_width : 0;
     std::vector<int> source_x;
     if (whole_scale == 0) {
         source_x.resize(static_cast<std::size_t>(picture.width));
-        for (int x = 0; x < picture.width; ++x) source_x[static_cast<std::size_t>(x)] = x * screen_width / picture.width;
+        for (int x = 0; x < picture.width; ++x)
+            source_x[static_cast<std::size_t>(x)] = x * screen_width / picture.width;
     }
     const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * sizeof(std::uint32_t);
     int previous_source_y = -1;
@@ -67,7 +72,8 @@ void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint
         if (whole_scale > 0) {
             convert_row_at(whole_scale, source, colours, row);
         } else {
-            for (int x = 0; x < picture.width; ++x) row[x] = colours[source[source_x[static_cast<std::size_t>(x)]] & 15];
+            for (int x = 0; x < picture.width; ++x)
+                row[x] = colours[source[source_x[static_cast<std::size_t>(x)]] & 15];
         }
         previous_source_y = source_y;
         previous_row = row;

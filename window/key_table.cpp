@@ -19,23 +19,22 @@ constexpr KeyCode character_keys[] = {
 
 // Keys without a character: NUL, then the scan code.
 constexpr KeyCode extended_keys[] = {
-    {SDL_SCANCODE_UP, 72},     {SDL_SCANCODE_DOWN, 80},     {SDL_SCANCODE_LEFT, 75},
-    {SDL_SCANCODE_RIGHT, 77},  {SDL_SCANCODE_HOME, 71},     {SDL_SCANCODE_END, 79},
-    {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
-    {SDL_SCANCODE_DELETE, 83}, {SDL_SCANCODE_F1, 59},       {SDL_SCANCODE_F2, 60},
-    {SDL_SCANCODE_F3, 61},     {SDL_SCANCODE_F4, 62},       {SDL_SCANCODE_F5, 63},
-    {SDL_SCANCODE_F6, 64},     {SDL_SCANCODE_F7, 65},       {SDL_SCANCODE_F8, 66},
-    {SDL_SCANCODE_F9, 67},     {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_F11, '\x85'},
+    {SDL_SCANCODE_UP, 72},      {SDL_SCANCODE_DOWN, 80},     {SDL_SCANCODE_LEFT, 75},
+    {SDL_SCANCODE_RIGHT, 77},   {SDL_SCANCODE_HOME, 71},     {SDL_SCANCODE_END, 79},
+    {SDL_SCANCODE_PAGEUP, 73},  {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
+    {SDL_SCANCODE_DELETE, 83},  {SDL_SCANCODE_F1, 59},       {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},      {SDL_SCANCODE_F4, 62},       {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64},      {SDL_SCANCODE_F7, 65},       {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},      {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_F11, '\x85'},
     {SDL_SCANCODE_F12, '\x86'},
 };
 
 // The keypad with Num Lock off: the cursor keys printed on it. With Num Lock
 // on, its digits arrive as typed text.
 constexpr KeyCode keypad_keys[] = {
-    {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_4, 75},
-    {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_1, 79},
-    {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
-    {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_2, 80},      {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77},
+    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_1, 79},      {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_3, 81},
+    {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83},
 };
 
 // Shift+Tab, the one shifted key the PC gives a scan code of its own.

@@ -20,7 +20,8 @@ void write_utf8(std::FILE* stream, std::string_view cp437_text) {
 }
 
 bool same_file(int a, int b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }

@@ -59,7 +59,9 @@ std::unique_ptr<Window> Window::open(std::string_view title, std::string* error)
     SDL_SetHint(SDL_HINT_APP_NAME, std::string(title).c_str());
     const std::string drivers = display_drivers();
     if (drivers.empty() && environment("SDL_VIDEODRIVER").empty()) {
-        if (error) *error = "cannot open a window: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        if (error)
+            *error =
+                "cannot open a window: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return nullptr;
     }
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
@@ -68,9 +70,9 @@ std::unique_ptr<Window> Window::open(std::string_view title, std::string* error)
         return nullptr;
     }
     const Size size = window_size(usable_desktop());
-    SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -101,7 +103,8 @@ SDL_Surface* Window::output_for(SDL_Surface* surface, Rect picture) {
     if (surface->format->BytesPerPixel == 4) return surface;
     if (!staging_ || staging_->w != picture.width || staging_->h != picture.height) {
         if (staging_) SDL_FreeSurface(staging_);
-        staging_ = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_XRGB8888);
+        staging_ =
+            SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_XRGB8888);
     }
     return staging_;
 }
@@ -119,7 +122,9 @@ bool Window::present(const Pixels& pixels) {
     }
     int first_row = 0, last_row = screen_height - 1;
     if (!repaint_) {
-        auto row = [&](const Pixels& p, int y) { return p.data() + static_cast<std::ptrdiff_t>(y) * screen_width; };
+        auto row = [&](const Pixels& p, int y) {
+            return p.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
+        };
         auto same = [&](int y) { return std::memcmp(row(pixels, y), row(shown_, y), screen_width) == 0; };
         while (first_row <= last_row && same(first_row)) ++first_row;
         if (first_row > last_row) return false;
@@ -142,8 +147,8 @@ void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int f
     }
     const Rect target = output == surface ? picture : Rect{0, 0, picture.width, picture.height};
     if (SDL_MUSTLOCK(output)) SDL_LockSurface(output);
-    convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4,
-                  target, first_row, last_row);
+    convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4, target,
+                  first_row, last_row);
     if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
     const RowSpan rows = output_rows(picture, first_row, last_row);
     const SDL_Rect changed{picture.x, picture.y + rows.first, picture.width, rows.count};

@@ -30,7 +30,8 @@ struct sigaction stop_action() {
     return action;
 }
 
-struct sigaction saved_sigint {}, saved_sigterm {};
+struct sigaction saved_sigint {
+}, saved_sigterm{};
 
 std::string screenshot_name(std::string_view program) {
     const std::time_t now = std::time(nullptr);
@@ -146,10 +147,11 @@ void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
             for (std::string& key : typed_keys(event.text.text)) buffer.push_back(std::move(key));
             break;
         case SDL_KEYDOWN: {
-            const KeyMeaning meaning = key_meaning(
-                {event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod});
+            const KeyMeaning meaning =
+                key_meaning({event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod});
             if (meaning.action == KeyAction::key) buffer.push_back(meaning.text);
-            if (meaning.action == KeyAction::toggle_full_screen && !event.key.repeat) window_->toggle_full_screen();
+            if (meaning.action == KeyAction::toggle_full_screen && !event.key.repeat)
+                window_->toggle_full_screen();
             if (meaning.action == KeyAction::screenshot && !event.key.repeat) save_screenshot();
             break;
         }
@@ -161,7 +163,8 @@ void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
 void WindowDisplay::save_screenshot() const {
     const std::string name = screenshot_name(program_name_);
     std::string error;
-    if (!write_png(pixels(), name, &error)) std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), error.c_str());
+    if (!write_png(pixels(), name, &error))
+        std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), error.c_str());
 }
 
 int WindowDisplay::time_of_day_hundredths() {

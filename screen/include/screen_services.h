@@ -60,8 +60,8 @@ double text_to_number(std::string_view text);
 
 // Scan codes of the extended keys the programs know.
 namespace scan {
-inline constexpr char up = 72, down = 80, left = 75, right = 77, home = 71, end = 79,
-                      page_up = 73, page_down = 81, insert = 82, del = 83, f1 = 59;
+inline constexpr char up = 72, down = 80, left = 75, right = 77, home = 71, end = 79, page_up = 73,
+                      page_down = 81, insert = 82, del = 83, f1 = 59;
 }
 inline std::string extended_key(char scan_code) { return std::string{'\0', scan_code}; }
 

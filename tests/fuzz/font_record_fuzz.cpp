@@ -48,7 +48,9 @@ FUZZ_CHECK_CODE void check_records() {
         const float* entries = ink.data();
         for (std::size_t k = 0; k < ink.size(); ++k) {
             const unsigned char byte = record_byte(code, k);
-            const float due = k >= 120 ? -7.0f : byte >= '0' && byte <= '9' ? static_cast<float>(byte - '0') : 0.0f;
+            const float due = k >= 120                     ? -7.0f
+                              : byte >= '0' && byte <= '9' ? static_cast<float>(byte - '0')
+                                                           : 0.0f;
             if (entries[k] != due) {
                 fuzzing::finding("record " + std::to_string(code) + " entry " + std::to_string(k) + " is " +
                                  fuzzing::shown(entries[k]));
@@ -79,7 +81,8 @@ FUZZ_CHECK_CODE void check_drawing() {
             }
         }
     }
-    if (std::memcmp(due, screen::pixels().data(), picture.size()) != 0) fuzzing::finding("draw_text inked otherwise");
+    if (std::memcmp(due, screen::pixels().data(), picture.size()) != 0)
+        fuzzing::finding("draw_text inked otherwise");
 }
 
 }  // namespace
@@ -101,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::finding("unexpected report: " + outcome.errors);
     }
     textdisplay::set_font_file("font.pfn");
-    if (const auto outcome = fuzzing::run(draw); outcome.status != 0) fuzzing::finding("unexpected report: " + outcome.errors);
+    if (const auto outcome = fuzzing::run(draw); outcome.status != 0)
+        fuzzing::finding("unexpected report: " + outcome.errors);
     check_drawing();
     return 0;
 }

@@ -63,7 +63,8 @@ FUZZ_CHECK_CODE std::string expected_text(float value) {
     if (d.power >= -7 && d.power <= 7 && k <= 7) {
         if (k <= 0) return text + "." + std::string(static_cast<std::size_t>(-k), '0') + d.digits;
         if (k >= n) return text + d.digits + std::string(static_cast<std::size_t>(k - n), '0');
-        return text + d.digits.substr(0, static_cast<std::size_t>(k)) + "." + d.digits.substr(static_cast<std::size_t>(k));
+        return text + d.digits.substr(0, static_cast<std::size_t>(k)) + "." +
+               d.digits.substr(static_cast<std::size_t>(k));
     }
     text += d.digits.substr(0, 1);
     if (n > 1) text += "." + d.digits.substr(1);
@@ -115,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 3; ++i) {
         const std::string due_cut = expected_cut(due.substr(1), static_cast<std::size_t>(digit_counts[i]));
         if (cut[i] != due_cut || cut[i].size() > 12) {
-            fuzzing::finding("format_number(" + due + ", " + fuzzing::shown(digit_counts[i]) + ") gave \"" + cut[i] +
-                             "\" for \"" + due_cut + "\"");
+            fuzzing::finding("format_number(" + due + ", " + fuzzing::shown(digit_counts[i]) + ") gave \"" +
+                             cut[i] + "\" for \"" + due_cut + "\"");
         }
     }
     return 0;

@@ -98,7 +98,8 @@ FUZZ_CHECK_CODE inline Reading read_whole(std::string_view digits, int base) {
     binary.erase(0, first_one);
     const bool rounded = binary.size() > 64;
     while (binary.size() % 4 != 0) binary.insert(0, 1, '0');
-    for (std::size_t i = 0; i < binary.size(); i += 4) bits += hex[std::stoul(binary.substr(i, 4), nullptr, 2)];
+    for (std::size_t i = 0; i < binary.size(); i += 4)
+        bits += hex[std::stoul(binary.substr(i, 4), nullptr, 2)];
     const long double value = std::strtold(("0x" + bits).c_str(), nullptr);
     const long double largest = DBL_MAX;
     const bool undecided = rounded && std::fabs(value - largest) <= largest * 0x1p-60L;

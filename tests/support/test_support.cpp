@@ -58,8 +58,8 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
@@ -71,8 +71,7 @@ std::filesystem::path TempDir::write(const std::string& name, std::string_view c
     return file;
 }
 
-InDirectory::InDirectory(const std::filesystem::path& dir)
-    : previous_(std::filesystem::current_path()) {
+InDirectory::InDirectory(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir);
 }
 

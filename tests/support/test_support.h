@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "headless_display.h"
 #include "program.h"
@@ -15,7 +15,7 @@
 namespace testing_support {
 
 struct RunResult {
-    int status = 0;  // exit status, or screen::still_running
+    int status = 0;      // exit status, or screen::still_running
     std::string text;    // text screen output (code page 437)
     std::string errors;  // standard error output
     int beeps = 0;

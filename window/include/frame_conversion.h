@@ -17,8 +17,8 @@ using OutputColours = std::array<std::uint32_t, 16>;
 // pixels outside the rectangle are left as they are. Output pixel (x, y) of the
 // picture shows screen pixel (x * 640 / width, y * 480 / height). Only the
 // output rows that show screen rows first_row to last_row are written.
-void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output,
-                   int pitch, Rect picture, int first_row = 0, int last_row = screen_height - 1);
+void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
+                   Rect picture, int first_row = 0, int last_row = screen_height - 1);
 
 // The output rows, within the picture, that show screen rows first_row to
 // last_row: the first one and how many.

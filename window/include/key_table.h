@@ -14,15 +14,15 @@ namespace screen {
 
 struct KeyPress {
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;  // where the key is
-    SDL_Keycode keycode = SDLK_UNKNOWN;           // what the layout makes of it
+    SDL_Keycode keycode = SDLK_UNKNOWN;            // what the layout makes of it
     Uint16 modifiers = KMOD_NONE;
 };
 
 enum class KeyAction {
-    none,               // nothing for the program (a character key: its text follows)
-    key,                // key text for the keyboard buffer
-    toggle_full_screen, // Alt+Enter
-    screenshot,         // Print Screen, which never reaches the keyboard buffer
+    none,                // nothing for the program (a character key: its text follows)
+    key,                 // key text for the keyboard buffer
+    toggle_full_screen,  // Alt+Enter
+    screenshot,          // Print Screen, which never reaches the keyboard buffer
 };
 
 struct KeyMeaning {

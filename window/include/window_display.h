@@ -65,8 +65,8 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Bell> bell_;
     std::string program_name_;
-    bool changed_ = false;            // drawn since the window was last brought up to date
-    bool drew_since_poll_ = false;    // the program is busy drawing, not waiting
+    bool changed_ = false;          // drawn since the window was last brought up to date
+    bool drew_since_poll_ = false;  // the program is busy drawing, not waiting
     bool close_requested_ = false;
     Clock::time_point last_present_{};
 };
