@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
-          clang libclang-rt-dev xvfb xdotool)
+          clang libclang-rt-dev clang-format xvfb xdotool)
 
 install_packages() {
     local missing=()
@@ -56,11 +56,12 @@ case "${1:-}" in
         ;;
     test)
         install_packages
-        build build-test -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON -DLORPAVIN_BENCH=OFF
+        tools/check_format.sh
+        build build-test -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON -DLORPAVIN_WERROR=ON -DLORPAVIN_BENCH=OFF
         (cd build-test && ctest --output-on-failure -j "$jobs")
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
-        CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON \
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON -DLORPAVIN_WERROR=ON \
             -DLORPAVIN_FUZZ=ON -DLORPAVIN_BENCH=OFF >/dev/null
         cmake --build build-fuzz -j "$jobs" --target fuzz_targets
         (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz)
