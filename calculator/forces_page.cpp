@@ -50,8 +50,8 @@ void draw_values() {
 void compute_forces() {
     const extended radians = extended{slope_angle} / extended{degrees_per_radian};
     weight = screen::store(extended{ship_mass} * gravity);
-    normal_force = screen::store(extended{weight} * std::cos(radians));
-    resultant_force = screen::store(extended{weight} * std::sin(radians));
+    normal_force = screen::store(extended{weight} * screen::cos(radians));
+    resultant_force = screen::store(extended{weight} * screen::sin(radians));
     acceleration = screen::store(screen::divide(resultant_force, ship_mass));
 }
 

@@ -59,7 +59,7 @@ extended slope_radians() { return extended{slope_angle} * extended{radians_per_d
 
 // L cos(alpha), the horizontal run of the slope; evaluated the same way wherever
 // it is used, so it is worked out once.
-extended slope_run() { return extended{quay_length} * std::cos(slope_radians()); }
+extended slope_run() { return extended{quay_length} * screen::cos(slope_radians()); }
 
 Motion compute_motion() {
     const extended a = acceleration, h = quay_height, length = quay_length;
@@ -70,7 +70,7 @@ Motion compute_motion() {
     m.contact_vy = store(extended{m.fall_time} * gravity);
     m.exit_speed = store(a * m.slope_time);
     m.total_distance = store(slope_run() + extended{m.exit_speed} * m.fall_time);
-    m.total_drop = store(h + std::fabs(length * std::sin(slope_radians())));
+    m.total_drop = store(h + screen::fabs(length * screen::sin(slope_radians())));
     m.vx_scale = store(divide(full_height, m.exit_speed));
     m.time_scale = store(divide(full_width, m.total_time));
     m.vy_scale = store(divide(full_height, m.contact_vy));
@@ -137,7 +137,8 @@ void draw_results(const Motion& m) {
     draw_number(m.total_time, 5, result_x, 272);
     draw_number(m.contact_vy, 5, result_x, 304);
     const extended vy = m.contact_vy;
-    draw_number(store(std::atan(divide(vy, third_setting)) * extended{degrees_per_radian}), 5, result_x, 336);
+    draw_number(store(screen::atan(divide(vy, third_setting)) * extended{degrees_per_radian}), 5, result_x,
+                336);
     draw_number(store(divide(extended{ship_mass} * gravity * quay_height, kilo)), 5, result_x, 368);
 }
 

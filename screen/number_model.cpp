@@ -1,15 +1,17 @@
 #include "number_model.h"
 
-#include <cmath>
-
 #include "fatal_error.h"
 
 namespace screen {
 
+// Each function is written once for both forms of extended: the standard
+// functions serve long double, and those of X87Extended are found beside it.
+
 float store(extended value) {
+    using std::isfinite;
     // Halfway between the largest float and 2^128 and beyond, rounding gives infinity.
-    constexpr extended overflow_threshold = 0x1p128L - 0x1p103L;
-    if (!std::isfinite(value) || std::fabs(value) >= overflow_threshold) {
+    static const extended overflow_threshold = extended{0x1p128} - extended{0x1p103};
+    if (!isfinite(value) || screen::fabs(value) >= overflow_threshold) {
         fatal_error(Failure::overflow);
     }
     return static_cast<float>(value);
@@ -19,23 +21,27 @@ extended divide(extended numerator, extended denominator) {
     if (denominator == 0) {
         fatal_error(numerator == 0 ? Failure::overflow : Failure::division_by_zero);
     }
+    using std::isfinite;
     extended quotient = numerator / denominator;
-    if (!std::isfinite(quotient)) fatal_error(Failure::overflow);
+    if (!isfinite(quotient)) fatal_error(Failure::overflow);
     return quotient;
 }
 
 extended square_root(extended value) {
-    if (value < 0 || std::isnan(value)) fatal_error(Failure::illegal_function_call);
-    return std::sqrt(value);
+    using std::isnan, std::sqrt;
+    if (value < 0 || isnan(value)) fatal_error(Failure::illegal_function_call);
+    return sqrt(value);
 }
 
 extended round_half_even(extended value) {
+    using std::nearbyint;
     // The default rounding mode is to nearest, ties to even.
-    return std::nearbyint(value);
+    return nearbyint(value);
 }
 
 std::int16_t to_integer(extended value) {
-    if (std::isnan(value)) fatal_error(Failure::overflow);
+    using std::isnan;
+    if (isnan(value)) fatal_error(Failure::overflow);
     extended whole = round_half_even(value);
     if (whole < -32768 || whole > 32767) fatal_error(Failure::overflow);
     return static_cast<std::int16_t>(whole);

@@ -1,6 +1,7 @@
 // Reading a number from text, as typed values and file input are read.
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -21,16 +22,32 @@ int hex_value(char c) {
     return -1;
 }
 
+// Read exactly and rounded once: the leading bits are kept (at least 59 of
+// them, more than a double's 53 and its rounding bit), the digits past them
+// only raise the exponent and say whether anything non-zero was dropped.
 double whole_number(std::string_view digits, int base) {
-    long double value = 0;
+    const int digit_bits = base == 16 ? 4 : 3;
+    std::uint64_t leading = 0;
+    int dropped_bits = 0;
+    bool dropped_non_zero = false;
     for (char c : digits) {
         int d = hex_value(c);
         if (d < 0 || d >= base) break;
-        value = value * base + d;
-        // From halfway past the largest double on, the value rounds to infinity.
-        if (value >= 0x1p1024L - 0x1p970L) fatal_error(Failure::overflow);
+        if (dropped_bits == 0 && leading >> (63 - digit_bits) == 0) {
+            leading = leading << digit_bits | static_cast<std::uint64_t>(d);
+        } else {
+            dropped_bits += digit_bits;
+            dropped_non_zero = dropped_non_zero || d != 0;
+            // Far past the largest double; the value is certain to round to infinity.
+            if (dropped_bits > 1100) fatal_error(Failure::overflow);
+        }
     }
-    return static_cast<double>(value);
+    // The dropped bits, one sticky bit in the last place, round as they would.
+    if (dropped_non_zero) leading |= 1;
+    const double value = std::ldexp(static_cast<double>(leading), dropped_bits);
+    // From halfway past the largest double on, the value rounds to infinity.
+    if (std::isinf(value)) fatal_error(Failure::overflow);
+    return value;
 }
 
 // The characters of a decimal number with the ignored ones taken out; reads no

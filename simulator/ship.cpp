@@ -39,7 +39,7 @@ void draw_upper_water_band() {
 }
 
 // A side projected on one axis, with its fraction dropped.
-float cut(screen::extended value) { return screen::store(std::trunc(value)); }
+float cut(screen::extended value) { return screen::store(screen::trunc(value)); }
 
 }  // namespace
 
@@ -47,8 +47,8 @@ float cut(screen::extended value) { return screen::store(std::trunc(value)); }
 // the hull by 12.4 degrees.
 void draw_ship(float tilt, float y, float x) {
     const float t = screen::store(screen::extended{tilt} / 180.0f * 6.283185308);
-    const float a = cut(100 * std::cos(screen::extended{t}));
-    const float b = cut(100 * std::sin(screen::extended{t}));
+    const float a = cut(100 * screen::cos(screen::extended{t}));
+    const float b = cut(100 * screen::sin(screen::extended{t}));
     const float x1 = x + a, y1 = y - b;
     const float x3 = x - b, y3 = y - a;
     const float x2 = x - b + a, y2 = y - b - a;

@@ -70,6 +70,9 @@ TEST(SettingsFile, ReadsItsTextForms) {
         {"values are kept in single precision",
          "0.1\r\n1D-3\r\n&H10\r\n1.23456789\r\n+7\r\n",
          {0.1f, 0.001f, 16, 1.23456789f, 7}},
+        {"a long hexadecimal number is rounded once",
+         "&H100000100000008000001\r\n4\r\n5\r\n200000\r\n6\r\n",
+         {1.20892596e+24f, 4, 5, 200000, 6}},
         {"a zero byte inside a value", "2\0x\r\n4\r\n5\r\n200000\r\n6\r\n"s, example},
     };
     for (const ReadCase& c : cases) {

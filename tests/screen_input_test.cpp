@@ -160,6 +160,28 @@ TEST(TextToNumber, LongDigitStringsRoundCorrectly) {
               1.7976931348623157e308);
 }
 
+TEST(TextToNumber, LongHexadecimalAndOctalNumbersRoundOnce) {
+    // Each lies just above or at a halfway point between two doubles: rounded
+    // to 64 bits first, the ones just above would become ties and round down.
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"&H1000000000000080001", 0x1.0000000000001p+72},
+        {"&O10000000000000000020000001", 0x1.0000000000001p+75},
+        {"&O2000000000000000004001", 0x1.0000000000001p+64},
+        {"&H1000000000000080000", 0x1.0000000000000p+72},
+        {"&H1000000000000180000", 0x1.0000000000002p+72},
+        {"&H100000000000007FFFFFF", 0x1.0000000000000p+80},
+        {"&HFFFFFFFFFFFFFFFFFFFF", 0x1.0000000000000p+80},
+        {"&O3777777777777777777777777777777777777777777777777777777777777777777", 0x1p+200},
+        {"&H0000000000000000000000000000001F", 31},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screen::text_to_number(c.text), c.value) << c.text;
+    }
+}
+
 std::string overflow_text;
 
 TEST(TextToNumber, ANumberTooLargeIsAnOverflow) {

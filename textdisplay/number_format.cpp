@@ -1,11 +1,10 @@
 #include "number_format.h"
 
-#include <charconv>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
-#include <system_error>
 
 #include "fatal_error.h"
 #include "number_model.h"
@@ -23,22 +22,97 @@ struct RoundedDecimal {
     int power = 0;
 };
 
-RoundedDecimal round_to_kept_digits(float magnitude) {
-    // Every float is a finite binary fraction; 120 digits after the first one
-    // hold its whole decimal expansion, so the 8th digit below is exact.
-    char text[160];
-    auto written = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 120);
-    std::string_view expansion(text, static_cast<std::size_t>(written.ptr - text));
-    // "d.ddd...e+XX": digit 1, then digits 2 to 8 after the point.
-    std::int32_t leading = 0;
-    for (int i = 0; i < kept_digits; ++i) {
-        leading = leading * 10 + (expansion[i == 0 ? 0 : static_cast<std::size_t>(i + 1)] - '0');
+// A whole number of up to 192 bits, least significant 32 first.
+using Limbs = std::array<std::uint32_t, 6>;
+
+bool is_zero(const Limbs& n) {
+    return std::all_of(n.begin(), n.end(), [](std::uint32_t limb) { return limb == 0; });
+}
+
+// n = n / 10; returns n % 10.
+int divide_by_ten(Limbs& n) {
+    std::uint64_t rest = 0;
+    for (std::size_t i = n.size(); i-- > 0;) {
+        std::uint64_t part = (rest << 32) | n[i];
+        n[i] = static_cast<std::uint32_t>(part / 10);
+        rest = part % 10;
     }
-    bool round_up = expansion[kept_digits + 1] >= '5';
+    return static_cast<int>(rest);
+}
+
+void multiply_by_ten(Limbs& n) {
+    std::uint64_t carry = 0;
+    for (auto& limb : n) {
+        std::uint64_t part = std::uint64_t{limb} * 10 + carry;
+        limb = static_cast<std::uint32_t>(part);
+        carry = part >> 32;
+    }
+}
+
+// The bits of n from `from` upward, taken out of n.
+std::uint32_t take_bits_from(Limbs& n, int from) {
+    std::uint32_t taken = 0;
+    for (int bit = from; bit < 32 * static_cast<int>(n.size()); ++bit) {
+        auto& limb = n[static_cast<std::size_t>(bit / 32)];
+        std::uint32_t mask = 1u << (bit % 32);
+        if ((limb & mask) != 0) {
+            taken |= 1u << (bit - from);
+            limb &= ~mask;
+        }
+    }
+    return taken;
+}
+
+// The first `count` significant digits of the exact decimal expansion of a
+// positive float (zeros past its end), and the power of ten of the first. A
+// float is m * 2^e with whole m below 2^24: its whole part is below 2^128 and
+// its fraction has at most 149 bits, so both are worked out exactly here.
+std::string leading_digits(float magnitude, std::size_t count, int& first_power) {
     int exponent = 0;
-    std::string_view exponent_text = expansion.substr(expansion.find('e') + 1);
-    if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
-    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+    const float fraction = std::frexp(magnitude, &exponent);
+    const auto m = static_cast<std::uint32_t>(std::ldexp(fraction, 24));
+    const int e = exponent - 24;
+    const int fraction_bits = e < 0 ? -e : 0;
+
+    // value = whole + rest / 2^fraction_bits
+    Limbs whole{}, rest{};
+    if (e >= 0) {
+        for (int bit = 0; bit < 24; ++bit) {
+            if ((m >> bit & 1u) == 0) continue;
+            const int at = bit + e;
+            whole[static_cast<std::size_t>(at / 32)] |= 1u << (at % 32);
+        }
+    } else if (fraction_bits < 24) {
+        whole[0] = m >> fraction_bits;
+        rest[0] = m & ((1u << fraction_bits) - 1);
+    } else {
+        rest[0] = m;
+    }
+
+    std::string digits;
+    while (!is_zero(whole)) digits.insert(digits.begin(), static_cast<char>('0' + divide_by_ten(whole)));
+    first_power = static_cast<int>(digits.size()) - 1;
+    while (digits.size() < count) {
+        multiply_by_ten(rest);
+        auto digit = static_cast<char>('0' + take_bits_from(rest, fraction_bits));
+        if (digits.empty() && digit == '0') {
+            --first_power;
+        } else {
+            digits += digit;
+        }
+    }
+    digits.resize(count);
+    return digits;
+}
+
+RoundedDecimal round_to_kept_digits(float magnitude) {
+    // Digits 1 to 7, and the 8th, which rounds them up when it is 5 or more.
+    int exponent = 0;
+    const std::string expansion = leading_digits(magnitude, kept_digits + 1, exponent);
+    std::int32_t leading = 0;
+    for (int i = 0; i < kept_digits; ++i)
+        leading = leading * 10 + (expansion[static_cast<std::size_t>(i)] - '0');
+    bool round_up = expansion[kept_digits] >= '5';
 
     if (round_up && ++leading == 10'000'000) {
         leading = 1'000'000;

@@ -1,14 +1,31 @@
 // The programs' number model: formulas are evaluated in x87 extended precision
-// (long double) and rounded to single precision when stored. Faults are never
-// masked: these helpers end the program with the fatal error report instead.
-// Pages use them, and only them, wherever a fault can arise.
+// and rounded to single precision when stored. Faults are never masked: these
+// helpers end the program with the fatal error report instead. Pages use them,
+// and only them, wherever a fault can arise.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
+
+#if LDBL_MANT_DIG != 64
+#include "x87_extended.h"
+#endif
 
 namespace screen {
 
+#if LDBL_MANT_DIG == 64
+// long double is the x87 format itself.
 using extended = long double;
+inline extended sin(extended x) { return std::sin(x); }
+inline extended cos(extended x) { return std::cos(x); }
+inline extended atan(extended x) { return std::atan(x); }
+inline extended fabs(extended x) { return std::fabs(x); }
+inline extended trunc(extended x) { return std::trunc(x); }
+#else
+// Elsewhere the format is computed in software, to the same bits.
+using extended = X87Extended;
+#endif
 
 // Rounds to single precision; "Overflow" when the value is not finite or lies
 // beyond the single-precision range.
