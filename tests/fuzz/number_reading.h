@@ -29,11 +29,6 @@ namespace fuzzing {
 struct Reading {
     bool overflow = false;
     double value = 0;
-    // A whole number of more than 64 bits: its value is rounded on the way in,
-    // so the last bits may differ,
-    bool rounded = false;
-    // and so may the verdict when it lies that close to the largest double.
-    bool undecided = false;
 };
 
 FUZZ_CHECK_CODE inline bool passed_over(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -72,8 +67,8 @@ FUZZ_CHECK_CODE inline Reading read_decimal(std::string_view text) {
     if (literal.back() == 'e' || literal.back() == '+' || literal.back() == '-') literal += '0';
     errno = 0;
     const double value = std::strtod(literal.c_str(), nullptr);
-    if (errno == ERANGE && std::isinf(value)) return {true, 0, false, false};
-    return {false, value, false, false};
+    if (errno == ERANGE && std::isinf(value)) return {true, 0};
+    return {false, value};
 }
 
 // digits in base 8 or 16, up to the first character that is not one.
@@ -96,15 +91,14 @@ FUZZ_CHECK_CODE inline Reading read_whole(std::string_view digits, int base) {
     const std::size_t first_one = binary.find('1');
     if (first_one == std::string::npos) return {};
     binary.erase(0, first_one);
-    const bool rounded = binary.size() > 64;
     while (binary.size() % 4 != 0) binary.insert(0, 1, '0');
     for (std::size_t i = 0; i < binary.size(); i += 4)
         bits += hex[std::stoul(binary.substr(i, 4), nullptr, 2)];
-    const long double value = std::strtold(("0x" + bits).c_str(), nullptr);
-    const long double largest = DBL_MAX;
-    const bool undecided = rounded && std::fabs(value - largest) <= largest * 0x1p-60L;
-    if (value > largest) return {true, 0, rounded, undecided};
-    return {false, static_cast<double>(value), rounded, undecided};
+    // strtod rounds the whole hexadecimal number once.
+    errno = 0;
+    const double value = std::strtod(("0x" + bits).c_str(), nullptr);
+    if (errno == ERANGE && std::isinf(value)) return {true, 0};
+    return {false, value};
 }
 
 FUZZ_CHECK_CODE inline Reading read_number(std::string_view text) {
@@ -117,13 +111,6 @@ FUZZ_CHECK_CODE inline Reading read_number(std::string_view text) {
         if (decimal_digit(rest[1])) return read_whole(rest.substr(1), 8);
     }
     return read_decimal(text);
-}
-
-// Whether a value read by the program agrees with the reading: exactly, or to
-// the last bits for a rounded whole number.
-FUZZ_CHECK_CODE inline bool agrees(const Reading& reading, double value) {
-    if (!reading.rounded) return value == reading.value;
-    return std::fabs(value - reading.value) <= std::fabs(reading.value) * 0x1p-60;
 }
 
 }  // namespace fuzzing

@@ -28,7 +28,6 @@ constexpr std::size_t longest_value_text = 65536;
 struct Expected {
     std::vector<float> values;  // those read before a failure, or all five
     std::string failure;        // "" when all five were read
-    bool undecided = false;
 };
 
 FUZZ_CHECK_CODE bool ends_value(char c) { return c == ',' || c == ' ' || c == '\r' || c == '\n'; }
@@ -56,7 +55,6 @@ FUZZ_CHECK_CODE Expected expected_settings(std::string_view file) {
             if (at < file.size() && file[at] == '\n') ++at;
         }
         const fuzzing::Reading reading = fuzzing::read_number(text);
-        expected.undecided = expected.undecided || reading.undecided || reading.rounded;
         const float value = static_cast<float>(reading.value);
         if (reading.overflow || std::isinf(value)) {
             expected.failure = "Overflow";
@@ -81,8 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quovelin::reset_state();
     const fuzzing::Outcome outcome = fuzzing::run(read_settings);
     const Expected expected = expected_settings(std::string_view(reinterpret_cast<const char*>(data), size));
-    // A whole number of more than 64 bits may round either way in its last bit.
-    if (expected.undecided) return 0;
 
     if (fuzzing::message(outcome) != expected.failure) {
         fuzzing::finding("report \"" + outcome.errors + "\" where \"" + expected.failure + "\" was due");

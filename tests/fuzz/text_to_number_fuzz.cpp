@@ -24,13 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     result = 0;
     const fuzzing::Outcome outcome = fuzzing::run(convert);
     const fuzzing::Reading expected = fuzzing::read_number(input);
-    if (expected.undecided) return 0;
     if (expected.overflow) {
         if (fuzzing::message(outcome) != "Overflow") fuzzing::finding("no Overflow: " + outcome.errors);
         return 0;
     }
     if (outcome.status != 0) fuzzing::finding("unexpected report: " + outcome.errors);
-    if (!fuzzing::agrees(expected, result)) {
+    if (result != expected.value) {
         fuzzing::finding("read " + fuzzing::shown(result) + " for " + fuzzing::shown(expected.value));
     }
     return 0;
