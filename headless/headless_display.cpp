@@ -1,5 +1,6 @@
 #include "headless_display.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "program.h"
@@ -46,6 +47,10 @@ void HeadlessDisplay::collect_keys(KeyBuffer& buffer) {
     --waiting_hundredths_;
     clock_hundredths_ = (clock_hundredths_ + 1) % hundredths_per_day;
 }
+
+// The keys still waiting are the last ones taken: each batch is taken when the
+// buffer is empty.
+std::size_t HeadlessDisplay::tokens_used() const { return next_ - std::min(next_, keys_waiting()); }
 
 int HeadlessDisplay::time_of_day_hundredths() { return clock_hundredths_; }
 void HeadlessDisplay::beep() { ++beep_count_; }

@@ -29,6 +29,8 @@ struct ScriptToken {
 // snap:FILE writes the screen (PNG when FILE ends in .png, raw otherwise).
 // Throws std::invalid_argument with a clear message for a bad token.
 std::vector<ScriptToken> parse_key_script(std::string_view script);
+// The token as a script writes it (UTF-8): a key's name or character, wait:S, snap:FILE.
+std::string script_token_text(const ScriptToken& token);
 
 // Writes the screen to a file for a snap: token; false with a message in *error.
 using SnapshotWriter = std::function<bool(const Pixels& pixels, const std::string& path, std::string* error)>;
@@ -55,6 +57,9 @@ public:
     // Everything written to the text screen, code page 437.
     const std::string& text_output() const { return text_; }
     const std::string& error_output() const { return errors_; }
+    // How many tokens of the script the program has taken: the keys it has read
+    // (or thrown away), the waits begun and the snapshots written.
+    std::size_t tokens_used() const;
     // How many times the program found the key buffer empty.
     long empty_polls() const { return empty_polls_; }
 

@@ -105,4 +105,25 @@ std::vector<ScriptToken> parse_key_script(std::string_view script) {
     return tokens;
 }
 
+std::string script_token_text(const ScriptToken& token) {
+    switch (token.kind) {
+        case ScriptToken::Kind::wait: {
+            std::string seconds = std::to_string(token.wait_hundredths / 100);
+            if (int hundredths = token.wait_hundredths % 100; hundredths != 0) {
+                seconds += (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths);
+                if (seconds.back() == '0') seconds.pop_back();
+            }
+            return "wait:" + seconds;
+        }
+        case ScriptToken::Kind::snap:
+            return "snap:" + token.file;
+        case ScriptToken::Kind::key:
+            break;
+    }
+    for (const auto& [name, key] : named_keys()) {
+        if (key == token.key) return name;
+    }
+    return cp437_to_utf8(token.key);
+}
+
 }  // namespace screen

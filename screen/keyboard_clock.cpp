@@ -13,6 +13,8 @@ std::string poll_key() {
     return key;
 }
 
+std::size_t keys_waiting() { return detail::state().keys.size(); }
+
 float clock_seconds() {
     const int t = detail::display().time_of_day_hundredths();
     const int h = t / 360000, m = t / 6000 % 60, sec = t / 100 % 60, c = t % 100;

@@ -49,6 +49,90 @@ TEST(ReplayTool, BadArgumentsGiveStatusTwoAndAMessage) {
     }
 }
 
+// A scratch folder with the shipped data files.
+struct DataCopy {
+    testing_support::TempDir dir;
+    DataCopy() {
+        for (const char* file : {"quovelin.dat", "courier.pfn", "test.pfn"}) {
+            std::filesystem::copy_file(testing_support::data_dir() / file, dir.path() / file);
+        }
+    }
+    std::string path() const { return dir.path().string(); }
+};
+
+TEST(ReplayTool, TheClockIsExactlyTwoDigitsEachWithinTheDay) {
+    const DataCopy data;
+    const char* rejected[] = {"00:00:00.-9", " 1: 2: 3",     "+1:+2:+3",   "12:00:00.-1", "12:00:00",
+                              "12:00:00.0",  "12:00:00.000", "1:02:03.04", "24:00:00.00", "23:60:00.00",
+                              "23:59:60.00", "12-00-00.00",  "12:00:00,00"};
+    for (const char* clock : rejected) {
+        auto outcome = replay_with({"quovelin", "--dir", data.path(), "--keys", "5", "--clock", clock});
+        EXPECT_EQ(outcome.status, 2) << clock;
+        EXPECT_EQ(outcome.out, "") << clock;
+        EXPECT_NE(outcome.err.find("lorpavin-replay: bad --clock '" + std::string(clock) +
+                                   "' (HH:MM:SS.CC expected, two digits each, from 00:00:00.00 to "
+                                   "23:59:59.99)"),
+                  std::string::npos)
+            << clock << ": " << outcome.err;
+    }
+    for (const char* clock : {"00:00:00.00", "23:59:59.99", "09:30:15.50"}) {
+        auto outcome = replay_with({"quovelin", "--dir", data.path(), "--keys", "5", "--clock", clock});
+        EXPECT_EQ(outcome.status, 0) << clock << outcome.err;
+        EXPECT_EQ(outcome.err, "") << clock;
+        EXPECT_NE(outcome.out.find("exit: 0"), std::string::npos) << clock;
+    }
+}
+
+// Keys left over when the program ended are named; a snapshot never written
+// makes the run fail.
+TEST(ReplayTool, TokensAfterTheProgramsEndAreReported) {
+    const DataCopy data;
+    const std::string picture = (data.dir.path() / "X.png").string();
+    struct Case {
+        std::string keys;
+        std::string unused;
+        int status;
+    };
+    const Case cases[] = {
+        {"5 snap:" + picture, "snap:" + picture, 2},
+        {"5 x Esc wait:1.5 F3 \"a b\"", "x Esc wait:1.5 F3 a Space b", 0},
+        {"Esc", "", 0},
+    };
+    for (const Case& c : cases) {
+        auto outcome = replay_with({"quovelin", "--dir", data.path(), "--keys", c.keys});
+        EXPECT_EQ(outcome.status, c.status) << c.keys;
+        EXPECT_NE(outcome.out.find("exit: 0\n"), std::string::npos) << c.keys;
+        if (c.unused.empty()) {
+            EXPECT_EQ(outcome.err, "") << c.keys;
+            continue;
+        }
+        std::string expected =
+            "lorpavin-replay: the program ended before these tokens of the key script: " + c.unused + "\n";
+        if (c.status != 0) expected += "lorpavin-replay: a snapshot of the key script was not written\n";
+        EXPECT_EQ(outcome.err, expected) << c.keys;
+    }
+    EXPECT_FALSE(std::filesystem::exists(picture));
+}
+
+// A report on the graphics screen is printed as the program writes it to
+// standard error; one on the text screen is in the text screen's output once.
+TEST(ReplayTool, TheFatalReportIsPrintedBeforeTheBeeps) {
+    const DataCopy data;
+    std::filesystem::remove(data.dir.path() / "courier.pfn");
+    std::filesystem::create_directory(data.dir.path() / "courier.pfn");
+    auto graphics = replay_with({"quovelin", "--dir", data.path(), "--keys", "x"});
+    EXPECT_EQ(graphics.status, 0) << graphics.err;
+    EXPECT_EQ(graphics.out,
+              "Path/File access error in module QUOVELIN at address 1000:004B\nbeeps: 0\nexit: 1\n");
+
+    std::filesystem::remove(data.dir.path() / "quovelin.dat");
+    auto text = replay_with({"quovelin", "--dir", data.path(), "--keys", "x"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "\nFile not found in module QUOVELIN at address 1000:0035\nHit any key to return to "
+              "system\nbeeps: 0\nexit: 1\n");
+}
+
 // Every program the tool knows: the same script twice gives the same bytes.
 TEST(ReplayTool, TheSameScriptGivesTheSameBytes) {
     for (const auto& name : replay::program_names()) {

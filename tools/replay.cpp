@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "code_page.h"
 #include "darnepok.h"
@@ -28,15 +29,18 @@ constexpr const char* usage =
     "usage: lorpavin-replay PROGRAM [--keys SCRIPT] [--dir DIR] [--clock HH:MM:SS.CC] "
     "[--png FILE] [--raw FILE]";
 
-// HH:MM:SS.CC, the hundredths optional.
+// Exactly HH:MM:SS.CC, two digits each, within the day.
 std::optional<int> parse_clock(const std::string& text) {
-    unsigned h = 0, m = 0, s = 0, c = 0;
-    char tail = 0;
-    int fields = std::sscanf(text.c_str(), "%2u:%2u:%2u.%2u%c", &h, &m, &s, &c, &tail);
-    if (fields == 3 && text.size() != 8) return std::nullopt;
-    if ((fields != 3 && fields != 4) || h > 23 || m > 59 || s > 59) return std::nullopt;
-    if (fields == 4 && text.size() != 11) return std::nullopt;
-    return static_cast<int>(((h * 60 + m) * 60 + s) * 100 + c);
+    constexpr std::string_view form = "00:00:00.00";
+    if (text.size() != form.size()) return std::nullopt;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (form[i] == '0' ? !digit : text[i] != form[i]) return std::nullopt;
+    }
+    auto field = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    const int h = field(0), m = field(3), s = field(6), c = field(9);
+    if (h > 23 || m > 59 || s > 59) return std::nullopt;
+    return ((h * 60 + m) * 60 + s) * 100 + c;
 }
 
 Options parse(const std::vector<std::string>& arguments) {
@@ -53,7 +57,10 @@ Options parse(const std::vector<std::string>& arguments) {
             options.dir = value;
         } else if (flag == "--clock") {
             auto clock = parse_clock(value);
-            if (!clock) throw std::invalid_argument("bad --clock " + value + " (HH:MM:SS.CC expected)");
+            if (!clock)
+                throw std::invalid_argument("bad --clock '" + value +
+                                            "' (HH:MM:SS.CC expected, two digits each, from "
+                                            "00:00:00.00 to 23:59:59.99)");
             options.clock = *clock;
         } else if (flag == "--png") {
             options.png = value;
@@ -68,6 +75,21 @@ Options parse(const std::vector<std::string>& arguments) {
 
 std::string absolute(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
+}
+
+// Tokens left when the program ended are named on err; true when a snapshot
+// was among them, so that a script that expected a picture cannot pass.
+bool report_unused(const std::vector<screen::ScriptToken>& script, std::size_t used, std::ostream& err) {
+    if (used >= script.size()) return false;
+    bool snapshot_lost = false;
+    err << "lorpavin-replay: the program ended before these tokens of the key script:";
+    for (std::size_t i = used; i < script.size(); ++i) {
+        err << " " << screen::script_token_text(script[i]);
+        snapshot_lost = snapshot_lost || script[i].kind == screen::ScriptToken::Kind::snap;
+    }
+    err << "\n";
+    if (snapshot_lost) err << "lorpavin-replay: a snapshot of the key script was not written\n";
+    return snapshot_lost;
 }
 
 }  // namespace
@@ -102,6 +124,7 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
         err << "lorpavin-replay: no such folder " << options.dir << "\n";
         return 2;
     }
+    const std::vector<screen::ScriptToken> written_script = script;
     // Snapshot and output files are named relative to where the tool was started.
     for (auto& token : script) {
         if (token.kind == screen::ScriptToken::Kind::snap) token.file = absolute(token.file);
@@ -123,6 +146,9 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
     std::filesystem::current_path(here, dir_error);
 
     out << screen::cp437_to_utf8(display.text_output());
+    // A report on the graphics screen is seen on the terminal only as the
+    // program's standard error.
+    if (screen::in_graphics_mode()) out << screen::cp437_to_utf8(display.error_output());
     out << "beeps: " << display.beeps() << "\n";
     out << "exit: " << (status == screen::still_running ? std::string("running") : std::to_string(status))
         << "\n";
@@ -134,7 +160,7 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
             return 2;
         }
     }
-    return 0;
+    return report_unused(written_script, display.tokens_used(), err) ? 2 : 0;
 }
 
 }  // namespace replay

@@ -75,5 +75,7 @@ int cursor_row();
 int cursor_column();  // 81 when past the end of the row
 int text_window_top();
 int text_window_bottom();
+// Keys that have arrived and that the program has not read yet.
+std::size_t keys_waiting();
 
 }  // namespace screen
