@@ -40,6 +40,13 @@ std::vector<GoldenCase> golden_cases() {
         {"quovelin_motion_steep_slope", "quovelin", "3 3 \"60\" Enter Esc 1", ""},
         {"quovelin_motion_long_slope", "quovelin", "3 2 \"30\" Enter 3 \"2\" Enter Esc 1", ""},
         {"quovelin_motion_high_quay", "quovelin", "3 1 \"40\" Enter 4 \"150000\" Enter Esc 1", ""},
+        // Slope phases from most of the launch down to a hundred-odd of the 16,902
+        // plotting passes, and one that ends before the first pass (no slipway line).
+        {"quovelin_motion_short_slope", "quovelin", "3 2 \"0.3\" Enter Esc 1", ""},
+        {"quovelin_motion_gentle_slope_low_quay", "quovelin", "3 1 \"0.5\" Enter 3 \"1\" Enter Esc 1", ""},
+        {"quovelin_motion_very_short_slope", "quovelin", "3 2 \"0.001\" Enter 1 \"50\" Enter Esc 1", ""},
+        {"quovelin_motion_slope_before_first_pass", "quovelin", "3 2 \"0.0001\" Enter 1 \"50\" Enter Esc 1",
+         ""},
         {"quovelin_forces", "quovelin", "2", ""},
         {"quovelin_forces_steep", "quovelin", "3 3 \"75\" Enter Esc 2", ""},
         {"quovelin_data_screen", "quovelin", "3", ""},
