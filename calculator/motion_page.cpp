@@ -107,13 +107,21 @@ void draw_tick_labels(const Motion& m) {
 void plot_curves(const Motion& m) {
     const extended a = acceleration, h = quay_height, run = slope_run();
     const float ts = m.slope_time;
+    bool slipway_drawn = false;
     for (float p = 1; !(p > full_width); p = store(extended{p} + plot_step)) {
         const float t = store(divide(p, m.time_scale));
         float gx = 0, gy = 0, py = 0, qx = 0;
         if (t < ts) {
             gx = store(a * t * m.vx_scale);
-            screen::draw_line(383, store(384 - extended{m.total_drop} * m.y_scale),
-                              store(run * m.x_scale + 383), store(384 - h * m.y_scale));
+            // The slipway line belongs to every pass of the slope phase, but its end
+            // points are the same on each, and every pass draws in its colour only:
+            // nothing between the passes draws over it in another colour, so the line
+            // drawn on the phase's first pass is the picture of it drawn on all.
+            if (!slipway_drawn) {
+                screen::draw_line(383, store(384 - extended{m.total_drop} * m.y_scale),
+                                  store(run * m.x_scale + 383), store(384 - h * m.y_scale));
+                slipway_drawn = true;
+            }
         } else {
             gx = store(extended{m.exit_speed} * m.vx_scale);
         }

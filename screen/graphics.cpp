@@ -34,7 +34,12 @@ namespace {
 // A single-precision coordinate rounded half to even; exact in float, and much
 // cheaper than the extended-precision path, which matters at one call a pixel.
 int coordinate(float value) {
-    const float whole = std::nearbyint(value);
+    // Adding and taking away 2^23 leaves a float below 2^23 rounded to a whole
+    // number in the default rounding mode, half to even, as nearbyint does.
+    constexpr float two_to_23 = 0x1p23f;
+    const float whole = std::fabs(value) < two_to_23
+                            ? std::copysign((std::fabs(value) + two_to_23) - two_to_23, value)
+                            : value;
     if (!(whole >= -32768.0f && whole <= 32767.0f)) fatal_error(Failure::overflow);
     return static_cast<int>(whole);
 }
@@ -69,6 +74,10 @@ void walk_line(int x1, int y1, int a, int b, bool x_major, int y_step, Visit vis
 void draw_unclipped(int x1, int y1, int a, int b, bool x_major, int y_step, int colour) {
     std::uint8_t* const screen = detail::state().pixels.data();
     const auto c = static_cast<std::uint8_t>(colour);
+    if (x_major && a == 0) {  // a row: the walk never steps off it
+        std::fill_n(screen + static_cast<std::size_t>(y1 * screen_width + x1), b + 1, c);
+        return;
+    }
     walk_line(x1, y1, a, b, x_major, y_step,
               [&](int x, int y) { screen[static_cast<std::size_t>(y * screen_width + x)] = c; });
 }
@@ -119,11 +128,11 @@ void clear_screen() {
 }
 
 void plot_point(float x, float y) {
-    int px = coordinate(x);
-    int py = coordinate(y);
-    if (!detail::state().graphics || !on_screen(px, py)) return;
-    set_pixel(px, py, detail::state().colour);
-    detail::display().drew();
+    const int px = coordinate(x), py = coordinate(y);
+    auto& s = detail::state();
+    if (!s.graphics || !on_screen(px, py)) return;
+    s.pixels[static_cast<std::size_t>(py * screen_width + px)] = static_cast<std::uint8_t>(s.colour);
+    if (s.display) s.display->drew();
 }
 
 // Both end points drawn, from the left end: b + 1 pixels along the major axis,

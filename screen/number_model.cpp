@@ -7,26 +7,6 @@ namespace screen {
 // Each function is written once for both forms of extended: the standard
 // functions serve long double, and those of X87Extended are found beside it.
 
-float store(extended value) {
-    using std::isfinite;
-    // Halfway between the largest float and 2^128 and beyond, rounding gives infinity.
-    static const extended overflow_threshold = extended{0x1p128} - extended{0x1p103};
-    if (!isfinite(value) || screen::fabs(value) >= overflow_threshold) {
-        fatal_error(Failure::overflow);
-    }
-    return static_cast<float>(value);
-}
-
-extended divide(extended numerator, extended denominator) {
-    if (denominator == 0) {
-        fatal_error(numerator == 0 ? Failure::overflow : Failure::division_by_zero);
-    }
-    using std::isfinite;
-    extended quotient = numerator / denominator;
-    if (!isfinite(quotient)) fatal_error(Failure::overflow);
-    return quotient;
-}
-
 extended square_root(extended value) {
     using std::isnan, std::sqrt;
     if (value < 0 || isnan(value)) fatal_error(Failure::illegal_function_call);

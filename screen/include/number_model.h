@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "fatal_error.h"
+
 #if LDBL_MANT_DIG != 64
 #include "x87_extended.h"
 #endif
@@ -28,10 +30,27 @@ using extended = X87Extended;
 #endif
 
 // Rounds to single precision; "Overflow" when the value is not finite or lies
-// beyond the single-precision range.
-float store(extended value);
+// beyond the single-precision range. Inline, as is divide: the pages round
+// and divide through them tens of thousands of times a page.
+inline float store(extended value) {
+    using std::isfinite;
+    // Halfway between the largest float and 2^128 and beyond, rounding gives infinity.
+    static const extended overflow_threshold = extended{0x1p128} - extended{0x1p103};
+    if (!isfinite(value) || screen::fabs(value) >= overflow_threshold) [[unlikely]] {
+        fatal_error(Failure::overflow);
+    }
+    return static_cast<float>(value);
+}
 // "Division by zero" for n / 0 with n other than 0; "Overflow" for 0 / 0.
-extended divide(extended numerator, extended denominator);
+inline extended divide(extended numerator, extended denominator) {
+    if (denominator == 0) [[unlikely]] {
+        fatal_error(numerator == 0 ? Failure::overflow : Failure::division_by_zero);
+    }
+    using std::isfinite;
+    const extended quotient = numerator / denominator;
+    if (!isfinite(quotient)) [[unlikely]] fatal_error(Failure::overflow);
+    return quotient;
+}
 // "Illegal function call" for a negative argument.
 extended square_root(extended value);
 // Rounded half to even; "Overflow" outside -32768 to 32767.
