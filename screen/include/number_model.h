@@ -48,7 +48,8 @@ inline extended divide(extended numerator, extended denominator) {
     }
     using std::isfinite;
     const extended quotient = numerator / denominator;
-    if (!isfinite(quotient)) [[unlikely]] fatal_error(Failure::overflow);
+    if (!isfinite(quotient)) [[unlikely]]
+        fatal_error(Failure::overflow);
     return quotient;
 }
 // "Illegal function call" for a negative argument.
