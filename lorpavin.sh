@@ -5,15 +5,24 @@
 #   ./lorpavin.sh run darnepok    build and start the launch simulator
 #   ./lorpavin.sh test            build with the sanitizers and run every test
 #   ./lorpavin.sh bench           build for speed and run the benchmarks
+#   ./lorpavin.sh package         build the Debian package build/lorpavin_VERSION_amd64.deb
+#   ./lorpavin.sh packages CMD    list the Debian packages that CMD needs
+#
+# Each command installs the Debian packages it needs that are missing first.
+
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
-          clang libclang-rt-dev clang-format xvfb xdotool)
+# What each command needs: building and running the programs, then what the
+# package, the tests and the benchmarks add.
+run_packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev)
+package_packages=("${run_packages[@]}" dpkg-dev file)
+test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool)
+bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb)
 
-install_packages() {
+install_packages() {  # the packages
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -34,11 +43,21 @@ install_packages() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-build() {  # folder, then cmake options
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+build() {  # the preset of CMakePresets.json
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$jobs"
+}
+
+usage() {  # the comment at the top of this file
+    sed -n '2,/^$/s/^# \{0,1\}//p' "$0"
+    exit 2
+}
+
+# The package, built from the release build: build/lorpavin_VERSION_ARCH.deb.
+make_package() {
+    build release
+    (cd build && cpack -G DEB >/dev/null)
+    ls build/lorpavin_*.deb
 }
 
 case "${1:-}" in
@@ -49,30 +68,40 @@ case "${1:-}" in
             darnepok) folder=simulator ;;
             *) echo "usage: $0 run quovelin|darnepok" >&2; exit 2 ;;
         esac
-        install_packages
-        build build -DCMAKE_BUILD_TYPE=Release -DLORPAVIN_TESTS=OFF -DLORPAVIN_BENCH=OFF
+        install_packages "${run_packages[@]}"
+        build release
         # The programs find their files in the folder they run in.
         cd data && exec "../build/$folder/$program"
         ;;
     test)
-        install_packages
+        install_packages "${test_packages[@]}"
         tools/check_format.sh
-        build build-test -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON -DLORPAVIN_WERROR=ON -DLORPAVIN_BENCH=OFF
-        (cd build-test && ctest --output-on-failure -j "$jobs")
+        build test
+        ctest --preset test -j "$jobs"
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
-        CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON -DLORPAVIN_WERROR=ON \
-            -DLORPAVIN_FUZZ=ON -DLORPAVIN_BENCH=OFF >/dev/null
-        cmake --build build-fuzz -j "$jobs" --target fuzz_targets
-        (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz)
+        build fuzz
+        ctest --preset fuzz -j "$jobs"
         ;;
     bench)
-        install_packages
-        build build-bench -DCMAKE_BUILD_TYPE=Release -DLORPAVIN_TESTS=OFF
+        install_packages "${bench_packages[@]}"
+        build bench
         for b in build-bench/bench/*_bench; do "$b"; done
         ;;
+    package)
+        install_packages "${package_packages[@]}"
+        make_package
+        ;;
+    packages)
+        case "${2:-}" in
+            run) echo "${run_packages[*]}" ;;
+            test) echo "${test_packages[*]}" ;;
+            bench) echo "${bench_packages[*]}" ;;
+            package) echo "${package_packages[*]}" ;;
+            *) usage ;;
+        esac
+        ;;
     *)
-        sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
-        exit 2
+        usage
         ;;
 esac
