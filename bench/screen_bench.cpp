@@ -11,17 +11,12 @@ namespace {
 
 // Runs the benchmark loop inside a program on the headless screen, so that the
 // operations see a set-up graphics screen as they do in the programs.
-benchmark::State* current;
-void (*operation)(benchmark::State&);
-
-void run_inside_program(benchmark::State& state, void (*op)(benchmark::State&)) {
-    current = &state;
-    operation = op;
+void run_inside_program(benchmark::State& state, void (*operation)(benchmark::State&)) {
     screen::HeadlessDisplay display;
     screen::Program program{"bench",
-                            [] {
+                            [&state, operation] {
                                 screen::set_graphics_mode();
-                                operation(*current);
+                                operation(state);
                             },
                             [] {}};
     screen::run_program(program, display);

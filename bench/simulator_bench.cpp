@@ -11,14 +11,12 @@
 
 namespace {
 
-benchmark::State* current;
-
 // Walks 1 to 11 and back again, one step change per iteration, on the
 // screen that start-up drew.
-void walk() {
+void walk(benchmark::State& state) {
     darnepok::start_up();
     int direction = 1;
-    for (auto _ : *current) {
+    for (auto _ : state) {
         if (darnepok::story_step + direction < 1 || darnepok::story_step + direction > darnepok::step_count) {
             direction = -direction;
         }
@@ -28,13 +26,12 @@ void walk() {
 }
 
 void BM_step_change(benchmark::State& state) {
-    current = &state;
     // The labels read the shipped font; nothing is written there.
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(LORPAVIN_SOURCE_DIR) / "data");
     textdisplay::set_font_file("test.pfn");
     screen::HeadlessDisplay display;
-    screen::Program program{"darnepok", walk, [] {}};
+    screen::Program program{"darnepok", [&state] { walk(state); }, [] {}};
     screen::run_program(program, display);
     std::filesystem::current_path(here);
 }

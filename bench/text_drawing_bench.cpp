@@ -6,7 +6,6 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -21,22 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder holding the calculator's font file (or, when the data
-// folder has none, a full-size file with every other pixel inked), made the
-// working folder for the benchmark's lifetime.
+// A scratch folder holding the calculator's font file, made the working
+// folder for the benchmark's lifetime.
 class FontFolder {
 public:
     FontFolder() : previous_(fs::current_path()) {
         folder_ = fs::temp_directory_path() / ("lorpavin-bench-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
-        fs::path shipped = fs::path(LORPAVIN_SOURCE_DIR) / "data" / "courier.pfn";
-        if (fs::exists(shipped)) {
-            fs::copy_file(shipped, folder_ / "courier.pfn", fs::copy_options::overwrite_existing);
-        } else {
-            std::string font(static_cast<std::size_t>(textdisplay::font_file_bytes), '0');
-            for (std::size_t i = 9; i < font.size(); i += 2) font[i] = '1';
-            std::ofstream(folder_ / "courier.pfn", std::ios::binary) << font;
-        }
+        fs::copy_file(fs::path(LORPAVIN_SOURCE_DIR) / "data" / "courier.pfn", folder_ / "courier.pfn",
+                      fs::copy_options::overwrite_existing);
         fs::current_path(folder_);
     }
     ~FontFolder() {
@@ -50,19 +42,14 @@ private:
     fs::path folder_;
 };
 
-benchmark::State* current;
-void (*operation)(benchmark::State&);
-
-void run_inside_program(benchmark::State& state, void (*op)(benchmark::State&)) {
+void run_inside_program(benchmark::State& state, void (*operation)(benchmark::State&)) {
     FontFolder folder;
-    current = &state;
-    operation = op;
     screen::HeadlessDisplay display;
     screen::Program program{"bench",
-                            [] {
+                            [&state, operation] {
                                 screen::set_graphics_mode();
                                 textdisplay::set_font_file("courier.pfn");
-                                operation(*current);
+                                operation(state);
                             },
                             [] {}};
     screen::run_program(program, display);

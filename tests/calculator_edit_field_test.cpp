@@ -22,12 +22,13 @@ struct FieldCase {
     int beeps;
 };
 
-// The field asked for, and what the run saw; run_field reads and writes them.
-int field_row, field_column, field_places;
-std::string field_result;
-bool field_returned;
-std::string key_after;
-int colour_after, window_top_after, window_bottom_after;
+// What a run of the field saw.
+struct FieldRun {
+    std::string result = "unset";
+    bool returned = false;
+    std::string key_after;
+    int colour_after = 0, window_top_after = 0, window_bottom_after = 0;
+};
 
 void cyan_screen() {
     screen::set_graphics_mode();
@@ -36,15 +37,15 @@ void cyan_screen() {
     screen::flood_fill(100, 100, 3);
 }
 
-void run_field() {
+void run_field(const FieldCase& c, FieldRun& run) {
     cyan_screen();
     screen::set_colour(14);
-    field_result = quovelin::edit_field(field_row, field_column, field_places);
-    field_returned = true;
-    colour_after = screen::current_colour();
-    window_top_after = screen::text_window_top();
-    window_bottom_after = screen::text_window_bottom();
-    key_after = screen::poll_key();
+    run.result = quovelin::edit_field(c.row, c.column, c.places);
+    run.returned = true;
+    run.colour_after = screen::current_colour();
+    run.window_top_after = screen::text_window_top();
+    run.window_bottom_after = screen::text_window_bottom();
+    run.key_after = screen::poll_key();
 }
 
 bool cell_shows(const screen::Pixels& p, int row, int column, unsigned char code, int colour) {
@@ -76,22 +77,17 @@ class EditField : public testing::TestWithParam<FieldCase> {};
 // Each script ends with a Z that the field must leave unread.
 TEST_P(EditField, ReturnsTheTextAndShowsIt) {
     const FieldCase& c = GetParam();
-    field_row = c.row;
-    field_column = c.column;
-    field_places = c.places;
-    field_result = "unset";
-    field_returned = false;
-    key_after.clear();
-    auto result = run_body(run_field, std::string(c.script) + " Z");
+    FieldRun run;
+    auto result = run_body([&] { run_field(c, run); }, std::string(c.script) + " Z");
 
-    ASSERT_TRUE(field_returned) << "the field did not return; status " << result.status;
+    ASSERT_TRUE(run.returned) << "the field did not return; status " << result.status;
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(field_result, c.returned);
-    EXPECT_EQ(key_after, "Z");
+    EXPECT_EQ(run.result, c.returned);
+    EXPECT_EQ(run.key_after, "Z");
     EXPECT_EQ(result.beeps, c.beeps);
-    EXPECT_EQ(colour_after, 14);
-    EXPECT_EQ(window_top_after, 1);
-    EXPECT_EQ(window_bottom_after, 30);
+    EXPECT_EQ(run.colour_after, 14);
+    EXPECT_EQ(run.window_top_after, 1);
+    EXPECT_EQ(run.window_bottom_after, 30);
     ASSERT_EQ(c.shown.size(), static_cast<std::size_t>(c.places));
     for (int place = 1; place <= c.places; ++place) {
         char shown = c.shown[static_cast<std::size_t>(place - 1)];

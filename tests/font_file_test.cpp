@@ -59,14 +59,12 @@ std::set<Pixel> expected_ink(const std::string& file, std::string_view text, int
 }
 
 // Runs drawing code on a fresh graphics screen with "font.pfn" as the font file.
-std::function<void()> pending;
-RunResult draw(std::function<void()> drawing, std::string_view script = "") {
-    pending = std::move(drawing);
+RunResult draw(const std::function<void()>& drawing, std::string_view script = "") {
     return testing_support::run_body(
-        [] {
+        [&drawing] {
             screen::set_graphics_mode();
             textdisplay::set_font_file("font.pfn");
-            pending();
+            drawing();
             screen::end_program();
         },
         script);
@@ -106,11 +104,11 @@ TEST(FontFile, BytesPastTheFifteenthRowAreNeverRead) {
 TEST(FontFile, OnlyTheDigitOneInks) {
     // Every byte value in turn fills the record; the file is replaced between
     // two draws, and each draw reads the file as it is then.
-    static std::array<int, 256> ink_counts;
+    std::array<int, 256> ink_counts;
     ink_counts.fill(-1);
     TempDir dir;
     InDirectory in(dir.path());
-    auto result = draw([&dir] {
+    auto result = draw([&dir, &ink_counts] {
         for (int byte = 0; byte < 256; ++byte) {
             std::string font = blank_font();
             set_record(font, 65, std::string(128, static_cast<char>(byte)));

@@ -271,12 +271,10 @@ TEST(NumberToText, ExactExpansionOfTheCheckingCodeIsRight) {
 TEST(NumberToText, NotFiniteEndsWithOverflow) {
     for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                       std::numeric_limits<float>::quiet_NaN()}) {
-        static float value;
-        value = bad;
         auto result = testing_support::run_body(
-            [] {
+            [bad] {
                 screen::set_graphics_mode();
-                number_to_text(value);
+                number_to_text(bad);
                 screen::end_program();
             },
             "x");

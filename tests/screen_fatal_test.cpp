@@ -12,8 +12,6 @@ namespace {
 
 using testing_support::run_body;
 
-std::vector<std::string> after_report;
-
 TEST(FatalReport, OnTheTextScreenItIsPlainTerminalText) {
     auto result = run_body([] {
         screen::print_text("before", false);
@@ -44,9 +42,9 @@ TEST(FatalReport, MessagesOfEveryFailure) {
 // The report discards keys typed before it, then waits for one new key; the
 // program ends there, so keys after that one are never read.
 TEST(FatalReport, DiscardsWaitingKeysAndWaitsForOne) {
-    after_report.clear();
+    std::vector<std::string> after_report;
     auto result = run_body(
-        [] {
+        [&after_report] {
             screen::set_graphics_mode();
             after_report.push_back(screen::poll_key());  // "a"; "b" stays waiting
             screen::fatal_error(screen::Failure::overflow);

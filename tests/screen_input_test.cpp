@@ -13,12 +13,10 @@ namespace {
 
 using testing_support::run_body;
 
-std::vector<std::string> polled;
-
 TEST(Keys, ComeOldestFirstWithExtendedKeysAsNulAndScanCode) {
-    polled.clear();
+    std::vector<std::string> polled;
     run_body(
-        [] {
+        [&polled] {
             for (int i = 0; i < 12; ++i) polled.push_back(screen::poll_key());
         },
         "a Left Esc wait:0.02 Enter F10 Del \"x y\"");
@@ -38,8 +36,8 @@ TEST(Keys, ComeOldestFirstWithExtendedKeysAsNulAndScanCode) {
 }
 
 TEST(Keys, NothingTypedGivesTheEmptyText) {
-    polled.clear();
-    auto result = run_body([] { polled.push_back(screen::poll_key()); }, "wait:1");
+    std::vector<std::string> polled;
+    auto result = run_body([&polled] { polled.push_back(screen::poll_key()); }, "wait:1");
     EXPECT_EQ(polled, std::vector<std::string>{""});
     EXPECT_EQ(result.status, 0);
 }
@@ -65,12 +63,10 @@ TEST(KeyScript, BadTokensAreRefusedClearly) {
     EXPECT_EQ(tokens[3].wait_hundredths, 150);
 }
 
-std::vector<float> readings;
-
 TEST(Clock, SecondsSinceMidnightMovingOnlyWhileTheScriptWaits) {
-    readings.clear();
+    std::vector<float> readings;
     run_body(
-        [] {
+        [&readings] {
             readings.push_back(screen::clock_seconds());
             for (int i = 0; i < 5; ++i) screen::poll_key();
             readings.push_back(screen::clock_seconds());
@@ -82,9 +78,9 @@ TEST(Clock, SecondsSinceMidnightMovingOnlyWhileTheScriptWaits) {
 }
 
 TEST(Clock, RestartsAtMidnight) {
-    readings.clear();
+    std::vector<float> readings;
     run_body(
-        [] {
+        [&readings] {
             readings.push_back(screen::clock_seconds());
             for (int i = 0; i < 3; ++i) screen::poll_key();
             readings.push_back(screen::clock_seconds());
@@ -182,13 +178,10 @@ TEST(TextToNumber, LongHexadecimalAndOctalNumbersRoundOnce) {
     }
 }
 
-std::string overflow_text;
-
 TEST(TextToNumber, ANumberTooLargeIsAnOverflow) {
     for (const std::string& text : std::vector<std::string>{"1e309", "1" + std::string(400, '0'),
                                                             "&H" + std::string(300, 'F'), "9D99999999999"}) {
-        overflow_text = text;
-        auto result = run_body([] { screen::text_to_number(overflow_text); });
+        auto result = run_body([&text] { screen::text_to_number(text); });
         EXPECT_EQ(result.status, 1) << text;
         EXPECT_EQ(result.errors, "Overflow in module TESTPROG at address 1000:0006\n") << text;
     }
@@ -213,12 +206,10 @@ const Fault faults[] = {
     {"whole number 32767.5", [] { screen::to_integer(32767.5L); }, "Overflow"},
     {"whole number -32769", [] { screen::to_integer(-32769); }, "Overflow"},
 };
-void (*compute)();
 
 TEST(NumberModel, FaultsEndWithTheirReport) {
     for (const auto& fault : faults) {
-        compute = fault.compute;
-        auto result = run_body([] { compute(); });
+        auto result = run_body(fault.compute);
         EXPECT_EQ(result.status, 1) << fault.what;
         EXPECT_EQ(result.errors.substr(0, result.errors.find(" in ")), fault.message) << fault.what;
     }

@@ -45,14 +45,12 @@ PixelSet on_screen(const PixelSet& set) {
 struct Line {
     int x1, y1, x2, y2;
 };
-Line current_line;
 
 testing_support::RunResult draw(const Line& line) {
-    current_line = line;
-    return testing_support::run_body([] {
+    return testing_support::run_body([line] {
         screen::set_graphics_mode();
         screen::set_colour(12);
-        auto [x1, y1, x2, y2] = current_line;
+        auto [x1, y1, x2, y2] = line;
         screen::draw_line(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                           static_cast<float>(y2));
     });
@@ -93,14 +91,10 @@ TEST(Lines, ClippedToTheScreenKeepTheirVisiblePixels) {
     EXPECT_TRUE(testing_support::inked_pixels(draw({640, 0, 900, 479}).pixels).empty());
 }
 
-float point_x, point_y;
-
 PixelSet plot(float x, float y) {
-    point_x = x;
-    point_y = y;
-    return testing_support::inked_pixels(testing_support::run_body([] {
+    return testing_support::inked_pixels(testing_support::run_body([x, y] {
                                              screen::set_graphics_mode();
-                                             screen::plot_point(point_x, point_y);
+                                             screen::plot_point(x, y);
                                          }).pixels);
 }
 
@@ -116,18 +110,16 @@ TEST(Points, RoundHalfToEvenAndIgnoreTheOffScreen) {
 
 TEST(Points, ACoordinateBeyondTheWholeNumberRangeIsAnOverflow) {
     for (float x : {1e30f, -32768.6f, 32767.5f}) {
-        point_x = x;
-        auto result = testing_support::run_body([] {
+        auto result = testing_support::run_body([x] {
             screen::set_graphics_mode();
-            screen::plot_point(point_x, 5);
+            screen::plot_point(x, 5);
         });
         EXPECT_EQ(result.status, 1) << x;
         EXPECT_NE(result.errors.find("Overflow in module TESTPROG"), std::string::npos) << x;
     }
-    point_x = -32768.5f;  // rounds to the even -32768, which fits
     EXPECT_EQ(testing_support::run_body([] {
                   screen::set_graphics_mode();
-                  screen::plot_point(point_x, 5);
+                  screen::plot_point(-32768.5f, 5);  // rounds to the even -32768, which fits
               }).status,
               0);
 }

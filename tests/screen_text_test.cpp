@@ -199,14 +199,12 @@ const BadCall bad_calls[] = {
     {"set_text_window(12, 11)", [] { screen::set_text_window(12, 11); }},
     {"flood_fill colour 16", [] { screen::flood_fill(1, 1, 16); }},
 };
-void (*bad_call)();
 
 TEST(Checks, InvalidArgumentsAreIllegalFunctionCalls) {
     for (const auto& bad : bad_calls) {
-        bad_call = bad.call;
-        auto result = run_body([] {
+        auto result = run_body([&bad] {
             screen::set_graphics_mode();
-            bad_call();
+            bad.call();
             screen::print_text("not reached", false);
         });
         EXPECT_EQ(result.status, 1) << bad.what;

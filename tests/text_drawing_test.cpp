@@ -41,17 +41,15 @@ int colour_at(const screen::Pixels& pixels, int x, int y) {
 
 // Runs drawing code on a fresh graphics screen, with the test font as the
 // font file in a scratch folder.
-std::function<void()> pending;
-RunResult draw(std::function<void()> drawing, std::string_view script = "") {
+RunResult draw(const std::function<void()>& drawing, std::string_view script = "") {
     TempDir dir;
     dir.write("font.pfn", test_font());
     InDirectory in(dir.path());
-    pending = std::move(drawing);
     return testing_support::run_body(
-        [] {
+        [&drawing] {
             screen::set_graphics_mode();
             textdisplay::set_font_file("font.pfn");
-            pending();
+            drawing();
             screen::end_program();
         },
         script);
@@ -82,9 +80,7 @@ TEST(DrawText, CharactersStandTenPixelsApartFromXPlusEleven) {
         {"B", 612, 465, {}},
     };
     for (const auto& c : cases) {
-        static const Case* current;
-        current = &c;
-        auto result = draw([] { textdisplay::draw_text(current->text, current->x, current->y); });
+        auto result = draw([&c] { textdisplay::draw_text(c.text, c.x, c.y); });
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(testing_support::inked_pixels(result.pixels), c.pixels)
             << '"' << c.text << "\" at " << c.x << "," << c.y;
@@ -116,8 +112,8 @@ TEST(DrawText, LongerTextDrawsItsFirstEightyCharacters) {
 }
 
 TEST(DrawText, OverdrawingRecoloursOnlyTheNewInk) {
-    static int colour_after = -1;
-    auto result = draw([] {
+    int colour_after = -1;
+    auto result = draw([&] {
         screen::set_colour(14);
         textdisplay::draw_text("L", 100, 100);
         screen::set_colour(4);
@@ -165,11 +161,9 @@ TEST(DrawCentred, StartsInColumnFortyLessHalfTheLength) {
     const Case cases[] = {{1, 40},  {3, 38},  {35, 22}, {37, 22}, {38, 21}, {46, 17},
                           {49, 16}, {50, 15}, {0, 40},  {2, 39},  {78, 1}};
     for (const auto& c : cases) {
-        static std::size_t length;
-        static int row, column;
-        length = c.length;
-        auto result = draw([] {
-            textdisplay::draw_centred(std::string(length, 'X'), 28);
+        int row = 0, column = 0;
+        auto result = draw([&] {
+            textdisplay::draw_centred(std::string(c.length, 'X'), 28);
             row = screen::cursor_row();
             column = screen::cursor_column();
         });
@@ -195,11 +189,9 @@ TEST(DrawCentred, RowRoundsHalfToEven) {
     const std::pair<float, int> cases[] = {{28, 28},  {27.5f, 28}, {28.5f, 28}, {2.5f, 2},
                                            {3.5f, 4}, {5.4f, 5},   {30, 30}};
     for (const auto& [given, expected] : cases) {
-        static float row_given;
-        static int row_taken;
-        row_given = given;
-        auto result = draw([] {
-            textdisplay::draw_centred("abc", row_given);
+        int row_taken = 0;
+        auto result = draw([&, given = given] {
+            textdisplay::draw_centred("abc", given);
             row_taken = screen::cursor_row();
         });
         ASSERT_EQ(result.status, 0) << given;
@@ -223,8 +215,8 @@ TEST(DrawCentred, FiftyBlanksClearColumnsFifteenToSixtyFour) {
 }
 
 TEST(DrawCentred, FollowingPrintContinuesOnTheSameRow) {
-    static int row = 0, column = 0;
-    auto result = draw([] {
+    int row = 0, column = 0;
+    auto result = draw([&] {
         textdisplay::draw_centred("abc", 5);
         screen::print_text("de", false);
         row = screen::cursor_row();

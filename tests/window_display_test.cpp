@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,18 +30,6 @@ struct Seen {
     bool stopped = false;
     bool window_during_stop = true;
 };
-Seen seen;
-screen::WindowDisplay* display = nullptr;
-
-void note_presents() { seen.presents.push_back(display->presents()); }
-
-void stop() {
-    seen.stopped = true;
-    screen::set_text_mode();
-    seen.window_during_stop = display->window_open();
-    screen::print_text("stopped", true);
-    screen::end_program();
-}
 
 void push_key(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers = KMOD_NONE) {
     SDL_Event event{};
@@ -78,19 +67,30 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        seen = Seen{};
     }
-    int run(void (*body)()) {
+    int run(std::function<void()> body) {
         screen::WindowDisplay window_display;
         display = &window_display;
-        const int status = screen::run_program({"testprog", body, stop}, window_display);
+        const int status =
+            screen::run_program({"testprog", std::move(body), [this] { stop(); }}, window_display);
         display = nullptr;
         return status;
     }
+    void note_presents() { seen.presents.push_back(display->presents()); }
+    void stop() {
+        seen.stopped = true;
+        screen::set_text_mode();
+        seen.window_during_stop = display->window_open();
+        screen::print_text("stopped", true);
+        screen::end_program();
+    }
+
+    Seen seen;
+    screen::WindowDisplay* display = nullptr;
 };
 
 TEST_F(WindowDisplayTest, DrawingReachesTheWindowAtTheNextPollAndNothingUnchangedIsPresented) {
-    const int status = run([] {
+    const int status = run([this] {
         screen::set_graphics_mode();
         screen::poll_key();
         note_presents();
@@ -111,7 +111,7 @@ TEST_F(WindowDisplayTest, DrawingReachesTheWindowAtTheNextPollAndNothingUnchange
 }
 
 TEST_F(WindowDisplayTest, LongDrawingIsShownWhileItHappens) {
-    run([] {
+    run([this] {
         screen::set_graphics_mode();
         screen::poll_key();
         note_presents();
@@ -131,7 +131,7 @@ TEST_F(WindowDisplayTest, LongDrawingIsShownWhileItHappens) {
 }
 
 TEST_F(WindowDisplayTest, KeyEventsAndTypedTextBecomeKeysInOrder) {
-    run([] {
+    run([this] {
         screen::set_graphics_mode();
         screen::poll_key();
         push_key(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
@@ -166,11 +166,9 @@ TEST_F(WindowDisplayTest, ClosingTheWindowRunsTheProgramsStop) {
 TEST_F(WindowDisplayTest, SigintAndSigtermRunTheProgramsStop) {
     for (int signal : {SIGINT, SIGTERM}) {
         seen = Seen{};
-        static int which;
-        which = signal;
-        const int status = run([] {
+        const int status = run([signal] {
             screen::set_graphics_mode();
-            std::raise(which);
+            std::raise(signal);
             for (;;) screen::poll_key();
         });
         EXPECT_EQ(status, 0) << "signal " << signal;
@@ -181,7 +179,6 @@ TEST_F(WindowDisplayTest, SigintAndSigtermRunTheProgramsStop) {
 // The report waits for a key typed after it: keys typed before are dropped.
 TEST_F(WindowDisplayTest, TheFatalReportWaitsForANewKeyInTheWindow) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
-    static Clock::time_point reported;
     const auto start = Clock::now();
     const int status = run([] {
         screen::set_graphics_mode();
@@ -228,7 +225,7 @@ std::vector<png_byte> read_rgb(const std::filesystem::path& path, int* width, in
 TEST_F(WindowDisplayTest, PrintScreenSavesTheScreenAndIsNoKey) {
     testing_support::TempDir dir;
     testing_support::InDirectory in_dir(dir.path());
-    run([] {
+    run([this] {
         screen::set_graphics_mode();
         screen::set_colour(14);
         screen::draw_line(10, 20, 10, 20);
@@ -258,9 +255,8 @@ TEST_F(WindowDisplayTest, PrintScreenSavesTheScreenAndIsNoKey) {
 }
 
 TEST_F(WindowDisplayTest, TheWindowOpensWithTheGraphicsScreenAndClosesWithTheTextScreen) {
-    static std::vector<bool> open;
-    open.clear();
-    run([] {
+    std::vector<bool> open;
+    run([this, &open] {
         open.push_back(display->window_open());
         screen::set_graphics_mode();
         open.push_back(display->window_open());

@@ -2,6 +2,7 @@
 // end_program or the fatal error report; the result is its exit status.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace screen {
@@ -9,10 +10,10 @@ namespace screen {
 class Display;
 
 struct Program {
-    std::string_view name;  // lower case, as the user types it: "quovelin"
-    void (*body)();         // the whole program, from start-up to end_program
-    void (*stop)();         // its normal way out (text screen, closing notice,
-                            // end_program), for a window closed by the user
+    std::string_view name;       // lower case, as the user types it: "quovelin"
+    std::function<void()> body;  // the whole program, from start-up to end_program
+    std::function<void()> stop;  // its normal way out (text screen, closing notice,
+                                 // end_program), for a window closed by the user
 };
 
 // Thrown through the program to end it; only run_program catches it.

@@ -19,35 +19,38 @@
 
 namespace {
 
-std::string_view file;
-std::string text;
-int text_x = 0, text_y = 0;
+// The font file's content, and the text drawn with it at (x, y).
+struct Sample {
+    std::string_view file;
+    std::string text;
+    int x = 0, y = 0;
+};
 
 // The byte of record `code` at `offset`, or 0 past the end of the file.
-FUZZ_CHECK_CODE unsigned char record_byte(int code, std::size_t offset) {
+FUZZ_CHECK_CODE unsigned char record_byte(std::string_view file, int code, std::size_t offset) {
     const std::size_t at = 9 + 128 * static_cast<std::size_t>(code) + offset;
     return at < file.size() ? static_cast<unsigned char>(file[at]) : 0;
 }
 
 // The records of the text's characters, and those round the end of the file.
-FUZZ_CHECK_CODE std::vector<int> codes_to_check() {
+FUZZ_CHECK_CODE std::vector<int> codes_to_check(const Sample& sample) {
     std::vector<int> codes;
-    for (unsigned char c : text) codes.push_back(c);
-    const long last = (static_cast<long>(file.size()) - 9) / 128;
+    for (unsigned char c : sample.text) codes.push_back(c);
+    const long last = (static_cast<long>(sample.file.size()) - 9) / 128;
     for (long code = last - 1; code <= last + 1; ++code)
         if (code >= 0 && code < 256) codes.push_back(static_cast<int>(code));
     return codes;
 }
 
-FUZZ_CHECK_CODE void check_records() {
+FUZZ_CHECK_CODE void check_records(const Sample& sample) {
     const textdisplay::FontFile font("font.pfn");
-    for (int code : codes_to_check()) {
+    for (int code : codes_to_check(sample)) {
         textdisplay::InkTable ink;
         ink.fill(-7);  // entries that must not be touched keep it
         textdisplay::load_glyph(font, static_cast<unsigned char>(code), ink);
         const float* entries = ink.data();
         for (std::size_t k = 0; k < ink.size(); ++k) {
-            const unsigned char byte = record_byte(code, k);
+            const unsigned char byte = record_byte(sample.file, code, k);
             const float due = k >= 120                     ? -7.0f
                               : byte >= '0' && byte <= '9' ? static_cast<float>(byte - '0')
                                                            : 0.0f;
@@ -59,15 +62,16 @@ FUZZ_CHECK_CODE void check_records() {
     }
 }
 
-void draw() {
+void draw(const Sample& sample) {
     screen::set_graphics_mode();
     screen::set_colour(15);
-    textdisplay::draw_text(text, static_cast<float>(text_x), static_cast<float>(text_y));
+    textdisplay::draw_text(sample.text, static_cast<float>(sample.x), static_cast<float>(sample.y));
 }
 
 // Character i (from 1) inks (x + 10 i + col, y + row) where byte 8 (row - 1) +
 // (col - 1) of its record is "1", for rows 1 to 15; nothing else changes.
-FUZZ_CHECK_CODE void check_drawing() {
+FUZZ_CHECK_CODE void check_drawing(const Sample& sample) {
+    const std::string& text = sample.text;
     static screen::Pixels picture;
     std::uint8_t* due = picture.data();
     std::memset(due, 0, picture.size());
@@ -75,8 +79,9 @@ FUZZ_CHECK_CODE void check_drawing() {
         const int code = static_cast<unsigned char>(text[i - 1]);
         for (int row = 1; row <= 15; ++row) {
             for (int col = 1; col <= 8; ++col) {
-                const int x = text_x + 10 * static_cast<int>(i) + col, y = text_y + row;
-                const bool ink = record_byte(code, static_cast<std::size_t>(8 * (row - 1) + col - 1)) == '1';
+                const int x = sample.x + 10 * static_cast<int>(i) + col, y = sample.y + row;
+                const auto offset = static_cast<std::size_t>(8 * (row - 1) + col - 1);
+                const bool ink = record_byte(sample.file, code, offset) == '1';
                 if (ink && x >= 0 && x < 640 && y >= 0 && y < 480) due[y * 640 + x] = 15;
             }
         }
@@ -93,19 +98,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    file = std::string_view(reinterpret_cast<const char*>(data), size);
+    Sample sample;
+    sample.file = std::string_view(reinterpret_cast<const char*>(data), size);
     fuzzing::write_file("font.pfn", data, size);
     // The text is the file's first bytes, placed by its length so that it
     // also runs off each edge of the screen.
-    text = std::string(file.substr(0, 90));
-    text_x = static_cast<int>(size % 700) - 40;
-    text_y = static_cast<int>(size / 7 % 500) - 12;
-    if (const auto outcome = fuzzing::run(check_records); outcome.status != 0) {
+    sample.text = std::string(sample.file.substr(0, 90));
+    sample.x = static_cast<int>(size % 700) - 40;
+    sample.y = static_cast<int>(size / 7 % 500) - 12;
+    if (const auto outcome = fuzzing::run([&sample] { check_records(sample); }); outcome.status != 0) {
         fuzzing::finding("unexpected report: " + outcome.errors);
     }
     textdisplay::set_font_file("font.pfn");
-    if (const auto outcome = fuzzing::run(draw); outcome.status != 0)
+    if (const auto outcome = fuzzing::run([&sample] { draw(sample); }); outcome.status != 0)
         fuzzing::finding("unexpected report: " + outcome.errors);
-    check_drawing();
+    check_drawing(sample);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,8 @@ struct Outcome {
 inline void nothing() {}
 
 // Runs body as the program "fuzz", with no keys to give.
-inline Outcome run(void (*body)()) {
-    const screen::Program program{"fuzz", body, nothing};
+inline Outcome run(std::function<void()> body) {
+    const screen::Program program{"fuzz", std::move(body), nothing};
     screen::HeadlessDisplay display(std::vector<screen::ScriptToken>{});
     Outcome outcome;
     outcome.status = screen::run_program(program, display);

@@ -90,22 +90,20 @@ FUZZ_CHECK_CODE std::string expected_cut(const std::string& t, std::size_t d) {
     return t.substr(0, length);
 }
 
-float value;
-std::string shown_text, cut[3];
 constexpr float digit_counts[3] = {3, 5, 8};
-
-void format() {
-    shown_text = textdisplay::number_to_text(value);
-    for (int i = 0; i < 3; ++i) cut[i] = textdisplay::format_number(value, digit_counts[i]);
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint8_t bytes[4] = {};
     std::memcpy(bytes, data, size < 4 ? size : 4);
+    float value = 0;
     std::memcpy(&value, bytes, 4);
-    const fuzzing::Outcome outcome = fuzzing::run(format);
+    std::string shown_text, cut[3];
+    const fuzzing::Outcome outcome = fuzzing::run([&] {
+        shown_text = textdisplay::number_to_text(value);
+        for (int i = 0; i < 3; ++i) cut[i] = textdisplay::format_number(value, digit_counts[i]);
+    });
     if (!std::isfinite(value)) {
         if (fuzzing::message(outcome) != "Overflow") fuzzing::finding("no Overflow: " + outcome.errors);
         return 0;

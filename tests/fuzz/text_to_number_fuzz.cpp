@@ -10,19 +10,10 @@
 #include "number_reading.h"
 #include "screen_services.h"
 
-namespace {
-
-std::string_view input;
-double result = 0;
-
-void convert() { result = screen::text_to_number(input); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    input = std::string_view(reinterpret_cast<const char*>(data), size);
-    result = 0;
-    const fuzzing::Outcome outcome = fuzzing::run(convert);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    double result = 0;
+    const fuzzing::Outcome outcome = fuzzing::run([&] { result = screen::text_to_number(input); });
     const fuzzing::Reading expected = fuzzing::read_number(input);
     if (expected.overflow) {
         if (fuzzing::message(outcome) != "Overflow") fuzzing::finding("no Overflow: " + outcome.errors);

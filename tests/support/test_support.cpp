@@ -34,8 +34,8 @@ RunResult run_headless(const screen::Program& program, std::string_view script,
     return collect(status, display);
 }
 
-RunResult run_body(void (*body)(), std::string_view script, int start_hundredths) {
-    screen::Program program{"testprog", body, nothing};
+RunResult run_body(std::function<void()> body, std::string_view script, int start_hundredths) {
+    screen::Program program{"testprog", std::move(body), nothing};
     screen::HeadlessDisplay display(script, start_hundredths);
     display.set_snapshot_writer(screen::write_screen);
     int status = screen::run_program(program, display);

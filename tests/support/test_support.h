@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ RunResult run_headless(const screen::Program& program, std::string_view script,
                        const std::filesystem::path& dir = std::filesystem::current_path(),
                        int start_hundredths = screen::HeadlessDisplay::noon_hundredths);
 // Runs a piece of code as a program named "testprog" (stop does nothing).
-RunResult run_body(void (*body)(), std::string_view script = "",
+RunResult run_body(std::function<void()> body, std::string_view script = "",
                    int start_hundredths = screen::HeadlessDisplay::noon_hundredths);
 
 // A fresh empty folder, removed with everything in it at the end of its scope.
