@@ -83,9 +83,6 @@ void page(benchmark::State& state, std::vector<std::string> keys) {
 }
 
 BENCHMARK(start_up_to_menu)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(page, motion, std::vector<std::string>{"1"})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(page, forces, std::vector<std::string>{"2"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

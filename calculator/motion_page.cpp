@@ -131,9 +131,14 @@ void plot_curves(const Motion& m) {
             py = store((h - tau * tau * half_gravity) * m.y_scale);
             qx = store((run + tau * m.exit_speed) * m.x_scale);
         }
-        screen::plot_point(store(80 + extended{p}), store(200 - extended{gx}));
-        screen::plot_point(store(383 + extended{p}), store(200 - extended{gy}));
-        if (t > ts) screen::plot_point(store(383 + extended{qx}), store(384 - extended{py}));
+        // The points are worked out before any is plotted: the long doubles then
+        // stay in registers up to the calls, which keep none.
+        const float x1 = store(80 + extended{p}), y1 = store(200 - extended{gx});
+        const float x2 = store(383 + extended{p}), y2 = store(200 - extended{gy});
+        const float x3 = store(383 + extended{qx}), y3 = store(384 - extended{py});
+        screen::plot_point(x1, y1);
+        screen::plot_point(x2, y2);
+        if (t > ts) screen::plot_point(x3, y3);
     }
 }
 

@@ -22,7 +22,7 @@ public:
     void wait_for_key(KeyBuffer&) override {}
 };
 
-detail::ScreenState screen_state;
+using detail::screen_state;
 
 void reset(const Program& program, Display& display) {
     screen_state = detail::ScreenState{};
@@ -45,8 +45,6 @@ int run_stop(const Program& program) {
 }  // namespace
 
 namespace detail {
-
-ScreenState& state() { return screen_state; }
 
 Display& display() {
     static NoDisplay none;

@@ -33,10 +33,10 @@ using extended = X87Extended;
 // beyond the single-precision range. Inline, as is divide: the pages round
 // and divide through them tens of thousands of times a page.
 inline float store(extended value) {
-    using std::isfinite;
-    // Halfway between the largest float and 2^128 and beyond, rounding gives infinity.
+    // Halfway between the largest float and 2^128 and beyond, rounding gives
+    // infinity. One comparison: false for infinities and NaNs as well.
     static const extended overflow_threshold = extended{0x1p128} - extended{0x1p103};
-    if (!isfinite(value) || screen::fabs(value) >= overflow_threshold) [[unlikely]] {
+    if (!(screen::fabs(value) < overflow_threshold)) [[unlikely]] {
         fatal_error(Failure::overflow);
     }
     return static_cast<float>(value);

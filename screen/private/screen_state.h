@@ -23,7 +23,9 @@ struct ScreenState {
     std::string program_name;
 };
 
-ScreenState& state();
+// Inline: every pixel written goes through it.
+inline ScreenState screen_state;
+inline ScreenState& state() { return screen_state; }
 // The display of the running program; the fatal report ends a call without one.
 Display& display();
 // Starts a new line at the cursor, scrolling the text window when needed.
