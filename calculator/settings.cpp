@@ -1,9 +1,6 @@
 // The settings file quovelin.dat: five numbers as text, read in file order
 // into the five settings. The file is only ever read.
-#include <sys/stat.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +8,7 @@
 #include "calculator.h"
 #include "fatal_error.h"
 #include "number_model.h"
+#include "program_files.h"
 #include "screen_services.h"
 
 namespace quovelin {
@@ -28,18 +26,12 @@ struct CloseFile {
 };
 using File = std::unique_ptr<std::FILE, CloseFile>;
 
-// Only a regular file is read: a device or pipe in its place could give input
-// without end.
 File open_settings() {
-    errno = 0;
-    File file(std::fopen(settings_file_name, "rb"));
+    bool absent = false;
+    File file(screen::open_regular_file(settings_file_name, &absent));
     if (!file) {
-        screen::fatal_error(errno == ENOENT ? screen::Failure::file_not_found
-                                            : screen::Failure::path_file_access_error);
-    }
-    struct stat status {};
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
-        screen::fatal_error(screen::Failure::path_file_access_error);
+        screen::fatal_error(absent ? screen::Failure::file_not_found
+                                   : screen::Failure::path_file_access_error);
     }
     return file;
 }

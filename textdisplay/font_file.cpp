@@ -1,27 +1,16 @@
 #include "font_file.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "fatal_error.h"
+#include "program_files.h"
 
 namespace textdisplay {
 
 namespace {
 
 std::string font_file_name;
-
-[[noreturn]] void access_error() { screen::fatal_error(screen::Failure::path_file_access_error); }
-
-// An absent font file is created empty and stays behind.
-void create_empty(const std::string& name) {
-    // Append mode creates the file without truncating one that appeared meanwhile.
-    std::FILE* created = std::fopen(name.c_str(), "ab");
-    if (created == nullptr) access_error();
-    std::fclose(created);
-}
 
 // A record byte read as a one-character number: the digit's value, and 0 for
 // anything that is not a digit.
@@ -35,17 +24,9 @@ void set_font_file(std::string name) { font_file_name = std::move(name); }
 
 const std::string& font_file() { return font_file_name; }
 
-FontFile::FontFile(const std::string& name) {
-    std::error_code error;
-    auto type = std::filesystem::status(name, error).type();
-    if (type == std::filesystem::file_type::not_found) {
-        create_empty(name);
-    } else if (type != std::filesystem::file_type::regular) {
-        // A directory, a device or a name that cannot even be looked up.
-        access_error();
-    }
-    stream_ = std::fopen(name.c_str(), "rb");
-    if (stream_ == nullptr) access_error();
+// An absent font file is created empty and stays behind.
+FontFile::FontFile(const std::string& name) : stream_(screen::open_or_create_regular_file(name)) {
+    if (stream_ == nullptr) screen::fatal_error(screen::Failure::path_file_access_error);
 }
 
 FontFile::~FontFile() { std::fclose(stream_); }

@@ -33,11 +33,12 @@ using InkTable = std::array<float, glyph_rows * glyph_columns>;
 
 // The font file, open for reading for the lifetime of the object.
 //
-// Opening: a regular file of that name is opened for reading; when no file of
-// that name exists, an empty one is created first and every glyph then reads
-// as blank. When the file can be neither opened nor created (a protected
-// folder, no read permission, a directory or device in its place), the
-// program ends with "Path/File access error".
+// Opening: a regular file of that name is opened for reading; when nothing of
+// that name exists, an empty one is created (as a plain new file, never
+// through a symbolic link that points nowhere) and every glyph then reads as
+// blank. When the file can be neither opened nor created (a protected folder,
+// no read permission, a directory, device, pipe or dangling link in its
+// place), the program ends with "Path/File access error".
 class FontFile {
 public:
     explicit FontFile(const std::string& name);

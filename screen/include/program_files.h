@@ -1,0 +1,25 @@
+// Opening the programs' own files (the settings file, the font files) by
+// their bare names. Only a regular file is ever read: a pipe, a device or a
+// folder in its place would block the open, give input without end, or none.
+// No call here can block, and none looks at a name before it opens it, so a
+// file that comes and goes between two looks cannot mislead it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace screen {
+
+// The regular file of that name (through a symbolic link too), open for
+// reading; nullptr when there is none. *absent then tells whether nothing of
+// that name exists, as against something that cannot be read or is no
+// regular file.
+std::FILE* open_regular_file(const std::string& name, bool* absent);
+
+// As open_regular_file; when nothing of that name exists, an empty regular
+// file is made under that very name and opened. It is only ever made as a new
+// plain file: a symbolic link that points nowhere is never followed to make
+// its target. nullptr when the file can be neither opened nor made.
+std::FILE* open_or_create_regular_file(const std::string& name);
+
+}  // namespace screen
