@@ -42,7 +42,6 @@ constexpr int value_column = 36;
 constexpr int value_places = 8;
 constexpr float smallest_value = 0.001f;
 constexpr std::string_view reload_key = "5";
-constexpr std::string_view escape_key = "\x1B";
 constexpr std::string_view prompt = "Tik 1/2/3/4 om aan te passen of ESC voor menu.";
 
 const std::vector<std::string_view> data_hints{
@@ -68,7 +67,7 @@ void show_values() {
         screen::print_text(textdisplay::format_number(*item.setting, value_places), true);
     }
     screen::set_colour(14);
-    textdisplay::draw_centred(prompt, 28);
+    textdisplay::draw_centred(prompt, hint_row);
 }
 
 const DataItem* item_for(std::string_view key) {
@@ -89,7 +88,7 @@ void edit_item(const DataItem& item) {
 std::string wait_for_choice() {
     for (;;) {
         std::string key = page_wait(data_hints);
-        if (key == escape_key || key == reload_key || item_for(key)) return key;
+        if (key == screen::escape_key || key == reload_key || item_for(key)) return key;
     }
 }
 
@@ -100,7 +99,7 @@ void data_screen() {
     for (;;) {
         show_values();
         std::string key = wait_for_choice();
-        if (key == escape_key) break;
+        if (key == screen::escape_key) break;
         if (key == reload_key) {
             load_settings();
         } else {

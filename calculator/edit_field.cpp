@@ -10,9 +10,6 @@ namespace quovelin {
 namespace {
 
 constexpr char fill_dot = '\xFA';
-constexpr int enter_code = 13;
-constexpr int escape_code = 27;
-constexpr int backspace_code = 8;
 
 void place_cursor(int row, int column, int place) {
     screen::set_text_window();
@@ -43,7 +40,7 @@ std::string edit_field(int row, int column, int places) {
     for (;;) {
         std::string key = read_key(row, column, place);
         int code = static_cast<unsigned char>(key[0]);
-        if (code == enter_code) return buffer;
+        if (code == screen::control::enter) return buffer;
         if (code == 0) {
             char scan_code = key.size() > 1 ? key[1] : '\0';
             if (scan_code == screen::scan::right) {
@@ -55,7 +52,7 @@ std::string edit_field(int row, int column, int places) {
                 show_place(row, column, place, ' ');
             }
         } else if (code < 32) {
-            if (code == backspace_code && place > 1) {
+            if (code == screen::control::backspace && place > 1) {
                 --place;
                 buffer[static_cast<std::size_t>(place - 1)] = ' ';
                 show_place(row, column, place, ' ');
@@ -70,7 +67,7 @@ std::string edit_field(int row, int column, int places) {
             screen::beep();
         }
         if (place > places) return buffer;
-        if (code == escape_code) return "";
+        if (code == screen::control::escape) return "";
     }
 }
 

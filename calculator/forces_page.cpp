@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "calculator.h"
+#include "figures.h"
 #include "number_format.h"
 #include "number_model.h"
-#include "page_drawing.h"
 #include "screen_services.h"
 #include "text_drawing.h"
 
@@ -15,9 +15,10 @@ namespace quovelin {
 namespace {
 
 using screen::extended;
-
-constexpr float gravity = 9.81f;
-constexpr double degrees_per_radian = 57.29577950560105;
+using textdisplay::draw_labels;
+using textdisplay::draw_lines;
+using textdisplay::Label;
+using textdisplay::Line;
 
 constexpr Line quay[] = {{50, 125, 50, 210}, {50, 125, 175, 140}, {50, 210, 175, 210}, {175, 140, 175, 210}};
 constexpr Line hull[] = {
@@ -68,11 +69,7 @@ void forces_page() {
     screen::set_colour(5);
     draw_labels(result_labels);
     draw_values();
-    screen::set_colour(14);
-    textdisplay::draw_centred("Krachten in hellingfase", 28);
-    page_wait({"De weerstand is verwaarloost!", "Druk een toets om naar menu te gaan...",
-               "Krachten in hellingfase"});
-    clear_page();
+    close_result_page("Krachten in hellingfase");
 }
 
 }  // namespace quovelin

@@ -34,12 +34,6 @@ constexpr std::array<HelpLine, 12> help_lines{{
 
 constexpr std::string_view help_prompt = "Help - druk ESC om naar menu te gaan";
 
-void wait_for_any_key() {
-    const std::string no_key(1, '\0');
-    while (!(screen::poll_key() > no_key)) {
-    }
-}
-
 }  // namespace
 
 void help_page() {
@@ -51,9 +45,7 @@ void help_page() {
         }
         textdisplay::draw_text(line.text, line.x, line.y);
     }
-    textdisplay::draw_centred(help_prompt, 28);
-    wait_for_any_key();
-    clear_page();
+    close_page(help_prompt, {});
 }
 
 }  // namespace quovelin

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "calculator.h"
+#include "figures.h"
 #include "number_format.h"
 #include "number_model.h"
-#include "page_drawing.h"
 #include "screen_services.h"
 #include "text_drawing.h"
 
@@ -18,9 +18,12 @@ namespace {
 using screen::divide;
 using screen::extended;
 using screen::store;
+using textdisplay::draw_labels;
+using textdisplay::draw_lines;
+using textdisplay::Label;
+using textdisplay::Line;
 
-constexpr float gravity = 9.81f;
-constexpr float half_gravity = 4.905f;
+constexpr float half_gravity = gravity / 2;
 constexpr float full_height = 104;  // pixels reached by the largest value of a graph
 constexpr float full_width = 170;
 constexpr float tick_scale = 0.8f;  // full height / axis height, 104 / 130
@@ -28,7 +31,6 @@ constexpr float half = 0.5f;
 constexpr float kilo = 1000;
 constexpr float plot_step = 0.01f;
 constexpr double radians_per_degree = 0.017453292522222223;
-constexpr double degrees_per_radian = 57.29577950560105;
 
 // Per graph: vertical axis, horizontal axis, then its four ticks.
 constexpr Line axes[] = {
@@ -172,11 +174,7 @@ void motion_page() {
     screen::set_colour(14);
     plot_curves(m);
     draw_results(m);
-    screen::set_colour(14);
-    textdisplay::draw_centred("Verloop / berekeningen in 3 grafieken", 28);
-    page_wait({"De weerstand is verwaarloost!", "Druk een toets om naar menu te gaan...",
-               "Verloop / berekeningen in 3 grafieken"});
-    clear_page();
+    close_result_page("Verloop / berekeningen in 3 grafieken");
 }
 
 }  // namespace quovelin

@@ -1,6 +1,7 @@
-// Clearing the page area, and the page waiting loop with its hint rotation.
+// The page waiting loop with its hint rotation, and the end of a page.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "calculator.h"
 #include "number_model.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr float hint_interval = 4;  // seconds; exactly 4 does not count
 constexpr float seconds_per_day = 86400;
-constexpr float hint_row = 28;
 
 void blank_hint_row() { textdisplay::draw_centred(std::string(50, ' '), hint_row); }
 
@@ -38,15 +38,8 @@ void rotate_hint(const std::vector<std::string_view>& hints) {
 
 }  // namespace
 
-void clear_page() {
-    screen::set_colour(3);
-    for (int y = 41; y <= 407; ++y) {
-        screen::draw_line(17, static_cast<float>(y), 623, static_cast<float>(y));
-    }
-    blank_hint_row();
-}
-
 std::string page_wait(const std::vector<std::string_view>& hints) {
+    // Every key, extended keys included, compares greater than the text of code 0.
     const std::string no_key(1, '\0');
     hint_reference_time = screen::clock_seconds();
     for (;;) {
@@ -54,6 +47,19 @@ std::string page_wait(const std::vector<std::string_view>& hints) {
         std::string key = screen::poll_key();
         if (key > no_key) return key;
     }
+}
+
+std::string wait_for_key() { return page_wait({}); }
+
+void close_page(std::string_view caption, const std::vector<std::string_view>& hints) {
+    screen::set_colour(14);
+    textdisplay::draw_centred(caption, hint_row);
+    page_wait(hints);
+    clear_page();
+}
+
+void close_result_page(std::string_view caption) {
+    close_page(caption, {"De weerstand is verwaarloost!", "Druk een toets om naar menu te gaan...", caption});
 }
 
 }  // namespace quovelin

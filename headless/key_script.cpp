@@ -15,10 +15,10 @@ namespace {
 const std::map<std::string, std::string, std::less<>>& named_keys() {
     static const std::map<std::string, std::string, std::less<>> keys = [] {
         std::map<std::string, std::string, std::less<>> k = {
-            {"Esc", "\x1b"},
-            {"Enter", "\r"},
-            {"Tab", "\t"},
-            {"Bksp", "\b"},
+            {"Esc", std::string(escape_key)},
+            {"Enter", std::string(1, control::enter)},
+            {"Tab", std::string(1, control::tab)},
+            {"Bksp", std::string(1, control::backspace)},
             {"Space", " "},
             {"Right", extended_key(scan::right)},
             {"Left", extended_key(scan::left)},

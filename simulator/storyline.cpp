@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "darnepok.h"
+#include "figures.h"
 #include "font_file.h"
 #include "screen_services.h"
 #include "simulator.h"
@@ -42,12 +43,10 @@ constexpr std::array<std::string_view, step_count> caption_table{
 
 std::string_view caption(int step) { return caption_table.at(static_cast<std::size_t>(step - 1)); }
 
-void draw_box(int left, int top, int right, int bottom) {
-    screen::draw_line(left, top, right, top);
-    screen::draw_line(left, bottom, right, bottom);
-    screen::draw_line(left, top, left, bottom);
-    screen::draw_line(right, top, right, bottom);
-}
+constexpr textdisplay::Line caption_box[] = {
+    {111, 431, 512, 431}, {111, 448, 512, 448}, {111, 431, 111, 448}, {512, 431, 512, 448}};
+constexpr textdisplay::Line scene_frame[] = {
+    {16, 40, 624, 40}, {16, 408, 624, 408}, {16, 40, 16, 408}, {624, 40, 624, 408}};
 
 // The sky colour over the whole screen, the title and footer bars, the caption
 // box and the scene frame.
@@ -66,8 +65,8 @@ void draw_frame() {
     textdisplay::draw_centred(makers_notice, 30);
     textdisplay::draw_centred(std::string(50, ' '), caption_row);
     screen::set_colour(12);
-    draw_box(111, 431, 512, 448);
-    draw_box(16, 40, 624, 408);
+    textdisplay::draw_lines(caption_box);
+    textdisplay::draw_lines(scene_frame);
 }
 
 void show_step(int step) {
@@ -102,7 +101,7 @@ void key_loop() {
     for (;;) {
         const std::string key = wait_for_key();
         switch (key.back()) {
-            case 27:
+            case screen::control::escape:
                 leave();
             case 'M':
                 change_step(1);

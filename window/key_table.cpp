@@ -1,6 +1,7 @@
 #include "key_table.h"
 
 #include "code_page.h"
+#include "screen_services.h"
 
 namespace screen {
 
@@ -13,32 +14,35 @@ struct KeyCode {
 
 // Keys that make a control character.
 constexpr KeyCode character_keys[] = {
-    {SDL_SCANCODE_RETURN, 13},   {SDL_SCANCODE_KP_ENTER, 13}, {SDL_SCANCODE_ESCAPE, 27},
-    {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_TAB, 9},
+    {SDL_SCANCODE_RETURN, control::enter},  {SDL_SCANCODE_KP_ENTER, control::enter},
+    {SDL_SCANCODE_ESCAPE, control::escape}, {SDL_SCANCODE_BACKSPACE, control::backspace},
+    {SDL_SCANCODE_TAB, control::tab},
 };
 
 // Keys without a character: NUL, then the scan code.
 constexpr KeyCode extended_keys[] = {
-    {SDL_SCANCODE_UP, 72},      {SDL_SCANCODE_DOWN, 80},     {SDL_SCANCODE_LEFT, 75},
-    {SDL_SCANCODE_RIGHT, 77},   {SDL_SCANCODE_HOME, 71},     {SDL_SCANCODE_END, 79},
-    {SDL_SCANCODE_PAGEUP, 73},  {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
-    {SDL_SCANCODE_DELETE, 83},  {SDL_SCANCODE_F1, 59},       {SDL_SCANCODE_F2, 60},
-    {SDL_SCANCODE_F3, 61},      {SDL_SCANCODE_F4, 62},       {SDL_SCANCODE_F5, 63},
-    {SDL_SCANCODE_F6, 64},      {SDL_SCANCODE_F7, 65},       {SDL_SCANCODE_F8, 66},
-    {SDL_SCANCODE_F9, 67},      {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_F11, '\x85'},
-    {SDL_SCANCODE_F12, '\x86'},
+    {SDL_SCANCODE_UP, scan::up},          {SDL_SCANCODE_DOWN, scan::down},
+    {SDL_SCANCODE_LEFT, scan::left},      {SDL_SCANCODE_RIGHT, scan::right},
+    {SDL_SCANCODE_HOME, scan::home},      {SDL_SCANCODE_END, scan::end},
+    {SDL_SCANCODE_PAGEUP, scan::page_up}, {SDL_SCANCODE_PAGEDOWN, scan::page_down},
+    {SDL_SCANCODE_INSERT, scan::insert},  {SDL_SCANCODE_DELETE, scan::del},
+    {SDL_SCANCODE_F1, scan::f1},          {SDL_SCANCODE_F2, scan::f1 + 1},
+    {SDL_SCANCODE_F3, scan::f1 + 2},      {SDL_SCANCODE_F4, scan::f1 + 3},
+    {SDL_SCANCODE_F5, scan::f1 + 4},      {SDL_SCANCODE_F6, scan::f1 + 5},
+    {SDL_SCANCODE_F7, scan::f1 + 6},      {SDL_SCANCODE_F8, scan::f1 + 7},
+    {SDL_SCANCODE_F9, scan::f1 + 8},      {SDL_SCANCODE_F10, scan::f10},
+    {SDL_SCANCODE_F11, scan::f11},        {SDL_SCANCODE_F12, scan::f12},
 };
 
 // The keypad with Num Lock off: the cursor keys printed on it. With Num Lock
 // on, its digits arrive as typed text.
 constexpr KeyCode keypad_keys[] = {
-    {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_2, 80},      {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77},
-    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_1, 79},      {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_3, 81},
-    {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_KP_8, scan::up},      {SDL_SCANCODE_KP_2, scan::down},
+    {SDL_SCANCODE_KP_4, scan::left},    {SDL_SCANCODE_KP_6, scan::right},
+    {SDL_SCANCODE_KP_7, scan::home},    {SDL_SCANCODE_KP_1, scan::end},
+    {SDL_SCANCODE_KP_9, scan::page_up}, {SDL_SCANCODE_KP_3, scan::page_down},
+    {SDL_SCANCODE_KP_0, scan::insert},  {SDL_SCANCODE_KP_PERIOD, scan::del},
 };
-
-// Shift+Tab, the one shifted key the PC gives a scan code of its own.
-constexpr char back_tab = 15;
 
 template <std::size_t N>
 const KeyCode* find(const KeyCode (&table)[N], SDL_Scancode scancode) {
@@ -49,7 +53,7 @@ const KeyCode* find(const KeyCode (&table)[N], SDL_Scancode scancode) {
 }
 
 KeyMeaning key(std::string text) { return {KeyAction::key, std::move(text)}; }
-KeyMeaning extended(char scan_code) { return key(std::string{'\0', scan_code}); }
+KeyMeaning extended(char scan_code) { return key(extended_key(scan_code)); }
 
 bool is_enter(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
@@ -63,7 +67,7 @@ KeyMeaning key_meaning(const KeyPress& press) {
     const bool shift = press.modifiers & KMOD_SHIFT;
     if (press.scancode == SDL_SCANCODE_PRINTSCREEN) return {KeyAction::screenshot, {}};
     if (alt && is_enter(press.scancode)) return {KeyAction::toggle_full_screen, {}};
-    if (shift && press.scancode == SDL_SCANCODE_TAB) return extended(back_tab);
+    if (shift && press.scancode == SDL_SCANCODE_TAB) return extended(scan::back_tab);
     if (const KeyCode* entry = find(character_keys, press.scancode)) return key(std::string(1, entry->code));
     if (const KeyCode* entry = find(extended_keys, press.scancode)) return extended(entry->code);
     if (!(press.modifiers & KMOD_NUM)) {

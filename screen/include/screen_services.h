@@ -58,11 +58,20 @@ double text_to_number(std::string_view text);
 // Ends the program with exit status 0.
 [[noreturn]] void end_program();
 
-// Scan codes of the extended keys the programs know.
+// The control characters that keys make.
+namespace control {
+inline constexpr char enter = 13, escape = 27, backspace = 8, tab = 9;
+}
+inline constexpr std::string_view escape_key{&control::escape, 1};
+
+// Scan codes of the extended keys (keys without a character); F1 to F10 are
+// consecutive.
 namespace scan {
 inline constexpr char up = 72, down = 80, left = 75, right = 77, home = 71, end = 79, page_up = 73,
-                      page_down = 81, insert = 82, del = 83, f1 = 59;
+                      page_down = 81, insert = 82, del = 83, f1 = 59, f10 = 68, f11 = '\x85', f12 = '\x86',
+                      back_tab = 15;
 }
+// The key text of an extended key: NUL, then its scan code.
 inline std::string extended_key(char scan_code) { return std::string{'\0', scan_code}; }
 
 // Read-only views of the screen state, for displays, tools and tests.

@@ -1,4 +1,4 @@
-// The pieces the calculator's pages are drawn from: lines and labels at pixel
+// Tables that figures and frames are drawn from: lines and labels at pixel
 // positions, each drawn in the current colour.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include "screen_services.h"
 #include "text_drawing.h"
 
-namespace quovelin {
+namespace textdisplay {
 
 struct Line {
     float x1, y1, x2, y2;
@@ -24,7 +24,7 @@ inline void draw_lines(std::span<const Line> lines) {
 }
 
 inline void draw_labels(std::span<const Label> labels) {
-    for (const Label& label : labels) textdisplay::draw_text(label.text, label.x, label.y);
+    for (const Label& label : labels) draw_text(label.text, label.x, label.y);
 }
 
-}  // namespace quovelin
+}  // namespace textdisplay
