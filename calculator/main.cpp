@@ -2,4 +2,6 @@
 #include "quovelin.h"
 #include "window_display.h"
 
-int main() { return screen::run_in_window(quovelin::program()); }
+int main(int argc, char** argv) {
+    return screen::run_in_window(quovelin::program(), {argv + 1, argv + argc});
+}

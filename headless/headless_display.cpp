@@ -34,6 +34,10 @@ void HeadlessDisplay::collect_keys(KeyBuffer& buffer) {
             ++next_;
         }
         if (next_ == script_.size()) throw InputExhausted{};
+        if (script_[next_].kind == ScriptToken::Kind::stop) {
+            ++next_;
+            throw StopRequested{};
+        }
         if (script_[next_].kind == ScriptToken::Kind::wait) {
             waiting_hundredths_ = script_[next_++].wait_hundredths;
             if (waiting_hundredths_ == 0) return;
@@ -60,9 +64,10 @@ void HeadlessDisplay::write_error(std::string_view text) { errors_ += text; }
 void HeadlessDisplay::wait_for_key(KeyBuffer& buffer) {
     try {
         while (buffer.empty()) collect_keys(buffer);
-        buffer.pop_front();
     } catch (const InputExhausted&) {
         // The script is over: as if a key had been pressed.
+    } catch (const StopRequested&) {
+        // Asked to stop: the wait ends as a key ends it.
     }
 }
 

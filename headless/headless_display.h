@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ namespace screen {
 
 // One token of a key script.
 struct ScriptToken {
-    enum class Kind { key, wait, snap };
+    enum class Kind { key, wait, snap, stop };
     Kind kind = Kind::key;
     std::string key;          // key text for Kind::key
     int wait_hundredths = 0;  // for Kind::wait
@@ -24,13 +25,33 @@ struct ScriptToken {
 };
 
 // Tokens separated by white space: a single character types it; Esc, Enter, Tab,
-// Bksp, Space, Right, Left, Up, Down, Home, End, PgUp, PgDn, Ins, Del, F1..F10
-// are named keys; "text" types each character of text; wait:S waits S seconds;
-// snap:FILE writes the screen (PNG when FILE ends in .png, raw otherwise).
-// Throws std::invalid_argument with a clear message for a bad token.
+// Bksp, Space, Quote ("), Right, Left, Up, Down, Home, End, PgUp, PgDn, Ins, Del,
+// ShiftTab, F1..F12 and Ctrl+@ .. Ctrl+_ (codes 0 to 31) are named keys; "text"
+// types each character of text (a line's last " alone types "); wait:S waits S
+// seconds; snap:FILE writes the screen (PNG when FILE ends in .png, raw
+// otherwise); stop asks the program to stop, as closing its window does. A "text"
+// ends on its line. Throws std::invalid_argument with a clear message for a bad
+// token, naming its line when the script has several.
 std::vector<ScriptToken> parse_key_script(std::string_view script);
 // The token as a script writes it (UTF-8): a key's name or character, wait:S, snap:FILE.
 std::string script_token_text(const ScriptToken& token);
+// The same for a key file, where a line that starts with # is a comment.
+std::vector<ScriptToken> parse_key_file(std::string_view text);
+
+// Writing key scripts. The token that types key, or nullopt when none does (an
+// extended key without a name).
+std::optional<std::string> key_token(std::string_view key);
+// The tokens for keys that arrive together, separated by spaces; a run of two or
+// more characters becomes one "text". Throws std::invalid_argument for a key
+// that key_token has no token for.
+std::string keys_tokens(const std::vector<std::string>& keys);
+// wait:S for a time in hundredths of a second: wait:4.37.
+std::string wait_token(int hundredths);
+// The time from one time of day to a later one, in hundredths of a second;
+// across midnight when the later reading is the smaller.
+int hundredths_between(int from, int to);
+// A time of day as HH:MM:SS.CC.
+std::string clock_text(int hundredths);
 
 // Writes the screen to a file for a snap: token; false with a message in *error.
 using SnapshotWriter = std::function<bool(const Pixels& pixels, const std::string& path, std::string* error)>;

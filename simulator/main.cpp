@@ -2,4 +2,6 @@
 #include "darnepok.h"
 #include "window_display.h"
 
-int main() { return screen::run_in_window(darnepok::program()); }
+int main(int argc, char** argv) {
+    return screen::run_in_window(darnepok::program(), {argv + 1, argv + argc});
+}

@@ -159,3 +159,88 @@ TEST(ReplayTool, TheSameScriptGivesTheSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Key files: a recording's first line gives the clock; nonsense is refused
+// with status 2, naming the file, the line and the token.
+class KeyFileTest : public testing::Test {
+protected:
+    KeyFileTest() {
+        for (const char* file : {"quovelin.dat", "courier.pfn", "test.pfn"})
+            std::filesystem::copy_file(testing_support::data_dir() / file, dir_.path() / file);
+    }
+    Outcome replay_file(const std::string& program, const std::string& text,
+                        std::vector<std::string> more = {}) {
+        const auto path = dir_.write("session.keys", text);
+        std::vector<std::string> arguments = {program, "--dir", dir_.path().string(), "--keys-file",
+                                              path.string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return replay_with(arguments);
+    }
+    std::string raw_after(const std::vector<std::string>& arguments) {
+        const auto raw = dir_.path() / "screen.raw";
+        std::vector<std::string> all = arguments;
+        all.insert(all.end(), {"--dir", dir_.path().string(), "--raw", raw.string()});
+        const auto outcome = replay_with(all);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return file_bytes(raw);
+    }
+    testing_support::TempDir dir_;
+};
+
+TEST_F(KeyFileTest, NonsenseIsRefusedWithItsLineAndToken) {
+    const std::pair<std::string, std::string> bad[] = {
+        {"# quovelin --clock 10:15:02.31\nwait:1.00 1\nwait:2.00 Escape\n",
+         "line 3: unknown key in key script: Escape"},
+        {"# quovelin --clock 10:15:02.31\nwait:x 1\n", "line 2: bad wait in key script: wait:x"},
+        {"# quovelin --clock 10:15:02.31\nwait:1e400\n", "line 2: bad wait in key script: wait:1e400"},
+        {"# quovelin --clock 10:15:02.31\n\"317\n", "line 2: unclosed \" in key script: \"317"},
+        {"# quovelin --clock 25:15:02.31\n1\n", "line 1: bad --clock 25:15:02.31"},
+        {"# quovelin --clock\n1\n", "line 1: bad --clock "},
+        {"# darnepok --clock 10:15:02.31\n1\n", "line 1: a recording of darnepok, not of quovelin"},
+        {"1\n\n\n\xFF\xFE\x01\x02\n", "line 4: unknown key in key script: \xFF\xFE\x01\x02"},
+        {std::string("1\nab\0cd\n", 8), "line 2: unknown key in key script: ab"},
+    };
+    for (const auto& [text, message] : bad) {
+        const auto outcome = replay_file("quovelin", text);
+        EXPECT_EQ(outcome.status, 2) << text;
+        EXPECT_NE(outcome.err.find("session.keys, " + message), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "") << text;
+    }
+}
+
+TEST_F(KeyFileTest, TheFileMustBeOneThatCanBeRead) {
+    const auto big = dir_.path() / "big.keys";
+    std::ofstream(big) << "1";
+    std::filesystem::resize_file(big, 9 * 1024 * 1024);
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"quovelin", "--keys-file", (dir_.path() / "none.keys").string()}, "cannot read"},
+        {{"quovelin", "--keys-file", dir_.path().string()}, "is a folder"},
+        {{"quovelin", "--keys-file", big.string()}, "too large for a key file"},
+        {{"quovelin", "--keys", "1", "--keys-file", big.string()}, "--keys and --keys-file together"},
+        {{"quovelin", "--keys-file", big.string(), "--keys", "1"}, "--keys and --keys-file together"},
+    };
+    for (const auto& [arguments, message] : bad) {
+        const auto outcome = replay_with(arguments);
+        EXPECT_EQ(outcome.status, 2) << message;
+        EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
+    }
+}
+
+// The motion page's hint changes once more than 4 s have passed by the clock,
+// read in single precision: started at 18:12:11.02, where the readings cross
+// 65536 s, 4.00 s on the page are enough; from noon, they are not. So the
+// screen tells which clock a run started from.
+TEST_F(KeyFileTest, TheRecordedClockIsUsedUnlessClockIsGiven) {
+    const auto path =
+        dir_.write("a.keys", "# quovelin --clock 18:12:11.02\n  # a note\nwait:1.00 1\nwait:4.00\n");
+    const std::string keys = "wait:1 1 wait:4";
+    const std::string from_file = raw_after({"quovelin", "--keys-file", path.string()});
+    const std::string at_noon = raw_after({"quovelin", "--keys", keys});
+    EXPECT_EQ(from_file, raw_after({"quovelin", "--keys", keys, "--clock", "18:12:11.02"}));
+    EXPECT_NE(from_file, at_noon);
+    EXPECT_EQ(raw_after({"quovelin", "--keys-file", path.string(), "--clock", "12:00:00.00"}), at_noon);
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -19,15 +21,21 @@ namespace {
 struct Options {
     std::string program;
     std::string keys;
+    std::string keys_file;
+    bool keys_given = false;
     std::string dir = ".";
     int clock = screen::HeadlessDisplay::noon_hundredths;
+    bool clock_given = false;
     std::string png;
     std::string raw;
 };
 
 constexpr const char* usage =
-    "usage: lorpavin-replay PROGRAM [--keys SCRIPT] [--dir DIR] [--clock HH:MM:SS.CC] "
-    "[--png FILE] [--raw FILE]";
+    "usage: lorpavin-replay PROGRAM [--keys SCRIPT | --keys-file FILE] [--dir DIR] "
+    "[--clock HH:MM:SS.CC] [--png FILE] [--raw FILE]";
+
+// A recording is a few bytes a key: anything larger is not one.
+constexpr std::uintmax_t largest_key_file = 8 * 1024 * 1024;
 
 // Exactly HH:MM:SS.CC, two digits each, within the day.
 std::optional<int> parse_clock(const std::string& text) {
@@ -53,6 +61,9 @@ Options parse(const std::vector<std::string>& arguments) {
         const std::string& value = arguments[i + 1];
         if (flag == "--keys") {
             options.keys = value;
+            options.keys_given = true;
+        } else if (flag == "--keys-file") {
+            options.keys_file = value;
         } else if (flag == "--dir") {
             options.dir = value;
         } else if (flag == "--clock") {
@@ -62,6 +73,7 @@ Options parse(const std::vector<std::string>& arguments) {
                                             "' (HH:MM:SS.CC expected, two digits each, from "
                                             "00:00:00.00 to 23:59:59.99)");
             options.clock = *clock;
+            options.clock_given = true;
         } else if (flag == "--png") {
             options.png = value;
         } else if (flag == "--raw") {
@@ -70,7 +82,63 @@ Options parse(const std::vector<std::string>& arguments) {
             throw std::invalid_argument("unknown option " + flag);
         }
     }
+    if (options.keys_given && !options.keys_file.empty())
+        throw std::invalid_argument("--keys and --keys-file together (one script only)");
     return options;
+}
+
+std::string read_key_file(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw std::invalid_argument(path + " is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::invalid_argument("cannot read " + path);
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > largest_key_file)
+            throw std::invalid_argument(path + " is too large for a key file");
+    }
+    if (in.bad()) throw std::invalid_argument("cannot read " + path);
+    return text;
+}
+
+// The first comment that gives a --clock, as a recording's first line does:
+// "# quovelin --clock 10:15:02.31". Its clock is the run's unless --clock was
+// given; a program named there must be the one run.
+void use_recorded_clock(const std::string& text, const std::string& path, Options& options) {
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        std::istringstream words(line);
+        std::string hash, first, word;
+        if (!(words >> hash) || hash != "#" || !(words >> first)) continue;
+        std::string name;
+        if (first != "--clock") {
+            name = first;
+            if (!(words >> word) || word != "--clock") continue;
+        }
+        std::string value;
+        words >> value;
+        const std::string where = path + ", line " + std::to_string(number) + ": ";
+        auto clock = parse_clock(value);
+        if (!clock) throw std::invalid_argument(where + "bad --clock " + value + " (HH:MM:SS.CC expected)");
+        if (find_program(name) && name != options.program)
+            throw std::invalid_argument(where + "a recording of " + name + ", not of " + options.program);
+        if (!options.clock_given) options.clock = *clock;
+        return;
+    }
+}
+
+std::vector<screen::ScriptToken> script_of(Options& options) {
+    if (options.keys_file.empty()) return screen::parse_key_script(options.keys);
+    const std::string text = read_key_file(options.keys_file);
+    use_recorded_clock(text, options.keys_file, options);
+    try {
+        return screen::parse_key_file(text);
+    } catch (const std::invalid_argument& bad) {
+        throw std::invalid_argument(options.keys_file + ", " + bad.what());
+    }
 }
 
 std::string absolute(const std::string& path) {
@@ -107,7 +175,7 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
     std::vector<screen::ScriptToken> script;
     try {
         options = parse(arguments);
-        script = screen::parse_key_script(options.keys);
+        script = script_of(options);
     } catch (const std::invalid_argument& bad) {
         err << "lorpavin-replay: " << bad.what() << "\n" << usage << "\n";
         return 2;

@@ -1,8 +1,11 @@
 // The replay tool: runs one of the programs on the headless screen with a key
 // script and reports what it did.
 //
-//   lorpavin-replay PROGRAM [--keys SCRIPT] [--dir DIR] [--clock HH:MM:SS.CC]
-//                           [--png FILE] [--raw FILE]
+//   lorpavin-replay PROGRAM [--keys SCRIPT | --keys-file FILE] [--dir DIR]
+//                           [--clock HH:MM:SS.CC] [--png FILE] [--raw FILE]
+//
+// A key file is a key script over lines, # starting a comment line; a
+// recording's first line gives the clock it started at.
 #pragma once
 
 #include <ostream>

@@ -44,11 +44,6 @@ std::string screenshot_name(std::string_view program) {
 
 }  // namespace
 
-int run_in_window(const Program& program) {
-    WindowDisplay display;
-    return run_program(program, display);
-}
-
 WindowDisplay::WindowDisplay() : bell_(std::make_unique<Bell>()) {
     stop_signalled = 0;
     const struct sigaction action = stop_action();
@@ -200,7 +195,6 @@ void WindowDisplay::wait_for_key(KeyBuffer& buffer) {
         take_events(buffer, idle_wait);
         present();
     }
-    if (!buffer.empty()) buffer.pop_front();
 }
 
 }  // namespace screen

@@ -32,7 +32,9 @@ public:
     virtual void write_text(std::string_view text) = 0;
     // The fatal error report for standard error (code page 437, one line each).
     virtual void write_error(std::string_view text) = 0;
-    // The fatal error report's wait for one key, after waiting keys were discarded.
+    // The fatal error report's wait for one key, after waiting keys were discarded:
+    // returns with the key left in the buffer, or with the buffer empty when the
+    // wait ended otherwise (a stop asked for, a script used up).
     virtual void wait_for_key(KeyBuffer& buffer) = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display.h"
 #include "program.h"
@@ -14,8 +15,12 @@ union SDL_Event;
 
 namespace screen {
 
-// What each program's main returns: the program's exit status.
-int run_in_window(const Program& program);
+// What each program's main returns: the program's exit status. The arguments
+// (without the program's own name) may ask for a recording: --record FILE.
+// A recording that cannot be started is reported on standard error before the
+// window opens, with status 2 for --record without FILE and 1 for a file that
+// cannot be written.
+int run_in_window(const Program& program, const std::vector<std::string>& arguments = {});
 
 class Bell;
 class Window;

@@ -1,0 +1,92 @@
+#include "recording_display.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "headless_display.h"
+#include "program.h"
+
+namespace screen {
+
+namespace {
+
+std::string bytes_in_hex(const std::string& key) {
+    std::string hex;
+    char byte[4];
+    for (unsigned char c : key) {
+        std::snprintf(byte, sizeof byte, hex.empty() ? "%02X" : " %02X", c);
+        hex += byte;
+    }
+    return hex;
+}
+
+}  // namespace
+
+RecordingDisplay::RecordingDisplay(Display& shown, std::string_view program_name, std::FILE* out,
+                                   std::string path)
+    : shown_(shown),
+      out_(out),
+      program_(program_name),
+      path_(std::move(path)),
+      last_clock_(shown.time_of_day_hundredths()) {
+    write_line("# " + program_ + " --clock " + clock_text(last_clock_));
+}
+
+// The buffer is empty when the program asks for keys; whatever is in it after
+// the shown display's turn is what the program receives.
+void RecordingDisplay::collect_keys(KeyBuffer& buffer) {
+    const std::size_t first = buffer.size();
+    try {
+        shown_.collect_keys(buffer);
+    } catch (const StopRequested&) {
+        if (!stop_asked_) {
+            stop_asked_ = true;
+            stop_clock_ = shown_.time_of_day_hundredths();
+        }
+        throw;
+    }
+    if (buffer.size() > first) record(buffer, first);
+}
+
+void RecordingDisplay::wait_for_key(KeyBuffer& buffer) {
+    const std::size_t first = buffer.size();
+    shown_.wait_for_key(buffer);
+    if (buffer.size() > first) record(buffer, first);
+}
+
+void RecordingDisplay::finish() {
+    if (!stop_asked_) return;
+    const int wait = hundredths_between(last_clock_, stop_clock_);
+    write_line((wait > 0 ? wait_token(wait) + " " : std::string()) + "stop");
+}
+
+void RecordingDisplay::record(const KeyBuffer& buffer, std::size_t first) {
+    const int clock = shown_.time_of_day_hundredths();
+    const int wait = hundredths_between(last_clock_, clock);
+    last_clock_ = clock;
+    std::vector<std::string> keys;
+    std::string untyped;
+    for (std::size_t i = first; i < buffer.size(); ++i) {
+        if (key_token(buffer[i])) {
+            keys.push_back(buffer[i]);
+        } else {
+            untyped += (untyped.empty() ? "" : ", ") + bytes_in_hex(buffer[i]);
+        }
+    }
+    // A key that no token types is noted, so that the file says what the replay lacks.
+    if (!untyped.empty()) write_line("# keys no token types: " + untyped);
+    std::string line = wait > 0 ? wait_token(wait) : std::string();
+    if (!keys.empty()) line += (line.empty() ? "" : " ") + keys_tokens(keys);
+    if (!line.empty()) write_line(line);
+}
+
+void RecordingDisplay::write_line(const std::string& line) {
+    if (failed_) return;
+    if (std::fputs((line + "\n").c_str(), out_) < 0 || std::fflush(out_) != 0) {
+        failed_ = true;
+        std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", program_.c_str(), path_.c_str(),
+                     std::strerror(errno));
+    }
+}
+
+}  // namespace screen
