@@ -40,7 +40,7 @@ const std::array<DataItem, 4> data_items{{
 constexpr float label_x = 40;
 constexpr int value_column = 36;
 constexpr int value_places = 8;
-constexpr float smallest_value = 0.001f;
+constexpr double smallest_value = 0.001;
 constexpr std::string_view reload_key = "5";
 constexpr std::string_view prompt = "Tik 1/2/3/4 om aan te passen of ESC voor menu.";
 
@@ -76,12 +76,17 @@ const DataItem* item_for(std::string_view key) {
     return nullptr;
 }
 
+// The typed value is kept within the item's limits before it is stored in
+// single precision, so that no typed value, however small or large, can end
+// the program (nor make a later page overflow): anything below 0.001 (0,
+// negatives, text that is no number, a value too small for single precision)
+// becomes 0.001, and anything above the limit (even beyond double) the limit.
 void edit_item(const DataItem& item) {
-    std::string typed = edit_field(item.row, value_column, value_places);
-    float& value = *item.setting;
-    value = screen::store(screen::text_to_number(typed));
-    if (value <= 0) value = smallest_value;
-    if (value > item.upper_limit) value = static_cast<float>(item.upper_limit);
+    const double typed = screen::text_to_number_or_infinity(edit_field(item.row, value_column, value_places));
+    double kept = typed;
+    if (!(typed >= smallest_value)) kept = smallest_value;
+    if (typed > item.upper_limit) kept = item.upper_limit;
+    *item.setting = screen::store(kept);
 }
 
 // Waits until a key the screen acts on arrives; other keys only restart the wait.

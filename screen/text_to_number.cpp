@@ -1,5 +1,4 @@
 // Reading a number from text, as typed values and file input are read.
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -39,15 +38,13 @@ double whole_number(std::string_view digits, int base) {
             dropped_bits += digit_bits;
             dropped_non_zero = dropped_non_zero || d != 0;
             // Far past the largest double; the value is certain to round to infinity.
-            if (dropped_bits > 1100) fatal_error(Failure::overflow);
+            if (dropped_bits > 1100) return HUGE_VAL;
         }
     }
     // The dropped bits, one sticky bit in the last place, round as they would.
     if (dropped_non_zero) leading |= 1;
-    const double value = std::ldexp(static_cast<double>(leading), dropped_bits);
     // From halfway past the largest double on, the value rounds to infinity.
-    if (std::isinf(value)) fatal_error(Failure::overflow);
-    return value;
+    return std::ldexp(static_cast<double>(leading), dropped_bits);
 }
 
 // The characters of a decimal number with the ignored ones taken out; reads no
@@ -123,15 +120,14 @@ double decimal_number(std::string_view text) {
     }
     exponent = std::max(-100000LL, std::min(exponent, 100000LL));
     std::string literal = digits + "e" + std::to_string(exponent);
-    errno = 0;
+    // Beyond the largest double the value is infinite.
     double value = std::strtod(literal.c_str(), nullptr);
-    if (errno == ERANGE && std::isinf(value)) fatal_error(Failure::overflow);
     return negative ? -value : value;
 }
 
 }  // namespace
 
-double text_to_number(std::string_view text) {
+double text_to_number_or_infinity(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && ignored(text[start])) ++start;
     std::string_view rest = text.substr(start);
@@ -142,6 +138,12 @@ double text_to_number(std::string_view text) {
         if (digit(kind)) return whole_number(rest.substr(1), 8);
     }
     return decimal_number(text);
+}
+
+double text_to_number(std::string_view text) {
+    const double value = text_to_number_or_infinity(text);
+    if (std::isinf(value)) fatal_error(Failure::overflow);
+    return value;
 }
 
 }  // namespace screen

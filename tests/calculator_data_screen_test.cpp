@@ -111,7 +111,51 @@ const EditCase edit_cases[] = {
      200000,
      {"2", "15", "6", "200000"}},
     {"AngleAboveEightyNineBecomesEightyNine", "3 \"90\" Enter", 2, 4, 89, 200000, {"2", "4", "89", "200000"}},
-    {"SmallPositiveAngleStays", "3 \".0001\" Enter", 2, 4, 0.0001f, 200000, {"2", "4", ".0001", "200000"}},
+    {"SmallestAngleStays", "3 \".001\" Enter", 2, 4, 0.001f, 200000, {"2", "4", ".001", "200000"}},
+    {"AngleJustAboveTheSmallestStays",
+     "3 \".0011\" Enter",
+     2,
+     4,
+     0.0011f,
+     200000,
+     {"2", "4", ".0011", "200000"}},
+    // Positive, but below 0.001: the smallest value, as 0 and negatives are.
+    {"AngleBelowTheSmallestBecomesIt",
+     "3 \".0001\" Enter",
+     2,
+     4,
+     0.001f,
+     200000,
+     {"2", "4", ".001", "200000"}},
+    {"HeightBelowTheSmallestBecomesIt",
+     "1 \"0.0005\" Enter",
+     0.001f,
+     4,
+     6,
+     200000,
+     {".001", "4", "6", "200000"}},
+    {"AngleTooSmallForSinglePrecision",
+     "3 \"1e-45\" Enter",
+     2,
+     4,
+     0.001f,
+     200000,
+     {"2", "4", ".001", "200000"}},
+    {"MassTooSmallForSinglePrecision", "4 \"1e-45\" Enter", 2, 4, 6, 0.001f, {"2", "4", "6", ".001"}},
+    {"LengthTooSmallForDouble", "2 \"1e-400\" Enter", 2, 0.001f, 6, 200000, {"2", ".001", "6", "200000"}},
+    // However large, a typed value becomes the item's limit.
+    {"HugeMassBecomesTheLimit", "4 \"1e99\" Enter", 2, 4, 6, 200000, {"2", "4", "6", "200000"}},
+    {"MassBeyondDoubleBecomesTheLimit", "4 \"1e400\" Enter", 2, 4, 6, 200000, {"2", "4", "6", "200000"}},
+    {"HeightBeyondSinglePrecisionBecomesTheLimit",
+     "1 \"1e39\" Enter",
+     50,
+     4,
+     6,
+     200000,
+     {"50", "4", "6", "200000"}},
+    {"LengthBeyondDoubleBecomesTheLimit", "2 \"1e400\" Enter", 2, 15, 6, 200000, {"2", "15", "6", "200000"}},
+    {"AngleFarBeyondDoubleBecomesTheLimit", "3 \"1e999999\"", 2, 4, 89, 200000, {"2", "4", "89", "200000"}},
+    {"HugeNegativeBecomesTheSmallestValue", "4 \"-1e400\" Enter", 2, 4, 6, 0.001f, {"2", "4", "6", ".001"}},
     {"MassAboveTheLimitBecomesTheLimit", "4 \"300000\" Enter", 2, 4, 6, 200000, {"2", "4", "6", "200000"}},
     {"MassJustAboveTheLimitBecomesTheLimit", "4 \"200000.1\"", 2, 4, 6, 200000, {"2", "4", "6", "200000"}},
     {"MassBelowTheLimitStays", "4 \"150000\" Enter", 2, 4, 6, 150000, {"2", "4", "6", "150000"}},
@@ -294,14 +338,18 @@ TEST(DataScreen, ChoiceFiveWithTheFileGoneEndsOnTheGraphicsScreen) {
               "File not found in module QUOVELIN at address ####:####\n");
 }
 
-TEST(DataScreen, ATypedValueBeyondSinglePrecisionOverflows) {
-    for (const char* typed : {"1e39", "-1e39", "1e999"}) {
-        Folder folder(distinct_settings);
-        auto result = folder.run(std::string("3 1 \"") + typed + "\" Enter");
-        EXPECT_EQ(result.status, screen::fatal_exit_status) << typed;
-        EXPECT_EQ(testing_support::mask_addresses(result.errors),
-                  "Overflow in module QUOVELIN at address ####:####\n")
-            << typed;
+// The smallest values the screen keeps leave every page working: the motion
+// and forces pages are drawn and wait for their key.
+TEST(DataScreen, TinyTypedValuesLeaveThePagesWorking) {
+    for (const char* typed :
+         {"3 \"1e-45\" Enter", "3 1 Enter 4 \"1e-45\" Enter", "1 0 Enter 2 0 Enter 3 0 Enter 4 0 Enter"}) {
+        for (const char* page : {"1", "2"}) {
+            Folder folder(distinct_settings);
+            auto result = folder.run(std::string("3 ") + typed + " Esc " + page);
+            EXPECT_EQ(result.status, screen::still_running)
+                << typed << ", page " << page << ": " << result.errors;
+            EXPECT_EQ(result.errors, "") << typed << ", page " << page;
+        }
     }
 }
 

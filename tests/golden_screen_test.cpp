@@ -45,8 +45,9 @@ std::vector<GoldenCase> golden_cases() {
         {"quovelin_motion_short_slope", "quovelin", "3 2 \"0.3\" Enter Esc 1", ""},
         {"quovelin_motion_gentle_slope_low_quay", "quovelin", "3 1 \"0.5\" Enter 3 \"1\" Enter Esc 1", ""},
         {"quovelin_motion_very_short_slope", "quovelin", "3 2 \"0.001\" Enter 1 \"50\" Enter Esc 1", ""},
-        {"quovelin_motion_slope_before_first_pass", "quovelin", "3 2 \"0.0001\" Enter 1 \"50\" Enter Esc 1",
-         ""},
+        // Typed, a length below 0.001 becomes 0.001; the settings file can hold one.
+        {"quovelin_motion_slope_before_first_pass", "quovelin", "1",
+         "50\r\n0.0001\r\n5.837\r\n10000\r\n10\r\n"},
         {"quovelin_forces", "quovelin", "2", ""},
         {"quovelin_forces_steep", "quovelin", "3 3 \"75\" Enter Esc 2", ""},
         {"quovelin_data_screen", "quovelin", "3", ""},

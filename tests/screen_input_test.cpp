@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fatal_error.h"
@@ -184,6 +185,30 @@ TEST(TextToNumber, ANumberTooLargeIsAnOverflow) {
         auto result = run_body([&text] { screen::text_to_number(text); });
         EXPECT_EQ(result.status, 1) << text;
         EXPECT_EQ(result.errors, "Overflow in module TESTPROG at address 1000:0006\n") << text;
+    }
+}
+
+// The same numbers read as infinities of their sign where a caller asks for
+// that; everything within range reads as text_to_number reads it.
+TEST(TextToNumber, OrInfinityGivesInfinityBeyondTheRange) {
+    const std::pair<std::string, double> cases[] = {
+        {"1e309", HUGE_VAL},
+        {"-1e309", -HUGE_VAL},
+        {"1" + std::string(400, '0'), HUGE_VAL},
+        {"&H" + std::string(300, 'F'), HUGE_VAL},
+        {"9D99999999999", HUGE_VAL},
+        {"-1e999999", -HUGE_VAL},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"1e-400", 0},
+        {"12.5", 12.5},
+        {"&H1F", 31},
+        {"abc", 0},
+    };
+    for (const auto& [text, value] : cases) {
+        auto result = run_body([&text = text, value = value] {
+            EXPECT_EQ(screen::text_to_number_or_infinity(text), value) << text;
+        });
+        EXPECT_EQ(result.status, 0) << text << ": " << result.errors;
     }
 }
 

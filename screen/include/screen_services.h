@@ -54,7 +54,11 @@ std::string poll_key();
 // Seconds since midnight, in hundredths.
 float clock_seconds();
 void beep();
+// A number beyond the range of double ends the program with "Overflow".
 double text_to_number(std::string_view text);
+// As text_to_number, but a number beyond the range of double reads as an
+// infinity of its sign.
+double text_to_number_or_infinity(std::string_view text);
 // Ends the program with exit status 0.
 [[noreturn]] void end_program();
 
