@@ -267,16 +267,14 @@ TEST(DataScreen, ChoiceFiveBringsBackTheFileValues) {
 
 // The headless screen, but the settings file is rewritten (or removed) when
 // the script reaches its F10 key, which the program itself never sees.
-class FileChangingDisplay final : public screen::Display {
+class FileChangingDisplay final : public screen::HeadlessDisplay {
 public:
     FileChangingDisplay(std::string_view script, std::filesystem::path file,
                         std::optional<std::string> content)
-        : inner_(script), file_(std::move(file)), content_(std::move(content)) {}
+        : HeadlessDisplay(script), file_(std::move(file)), content_(std::move(content)) {}
 
-    void open_graphics(std::string_view name) override { inner_.open_graphics(name); }
-    void close_graphics() override { inner_.close_graphics(); }
     void collect_keys(screen::KeyBuffer& buffer) override {
-        inner_.collect_keys(buffer);
+        HeadlessDisplay::collect_keys(buffer);
         for (auto key = buffer.begin(); key != buffer.end(); ++key) {
             if (*key != screen::extended_key(screen::scan::f1 + 9)) continue;
             buffer.erase(key);
@@ -284,13 +282,6 @@ public:
             break;
         }
     }
-    int time_of_day_hundredths() override { return inner_.time_of_day_hundredths(); }
-    void beep() override { inner_.beep(); }
-    void write_text(std::string_view text) override { inner_.write_text(text); }
-    void write_error(std::string_view text) override { inner_.write_error(text); }
-    void wait_for_key(screen::KeyBuffer& buffer) override { inner_.wait_for_key(buffer); }
-
-    const screen::HeadlessDisplay& inner() const { return inner_; }
 
 private:
     void change_file() {
@@ -302,7 +293,6 @@ private:
         out << *content_;
     }
 
-    screen::HeadlessDisplay inner_;
     std::filesystem::path file_;
     std::optional<std::string> content_;
 };
@@ -333,8 +323,8 @@ TEST(DataScreen, ChoiceFiveWithTheFileGoneEndsOnTheGraphicsScreen) {
     int status = run_in(folder, display);
     EXPECT_EQ(status, screen::fatal_exit_status);
     EXPECT_TRUE(screen::in_graphics_mode());
-    EXPECT_EQ(display.inner().text_output(), "");
-    EXPECT_EQ(testing_support::mask_addresses(display.inner().error_output()),
+    EXPECT_EQ(display.text_output(), "");
+    EXPECT_EQ(testing_support::mask_addresses(display.error_output()),
               "File not found in module QUOVELIN at address ####:####\n");
 }
 

@@ -14,9 +14,7 @@ namespace {
 using calculator_model::Folder;
 using calculator_model::Picture;
 
-std::string report_pattern(const std::string& message) {
-    return message + " in module QUOVELIN at address ####:####";
-}
+std::string report(const std::string& message) { return testing_support::masked_report(message, "QUOVELIN"); }
 
 bool all_black(const screen::Pixels& pixels) {
     for (auto pixel : pixels)
@@ -73,12 +71,11 @@ TEST(CalculatorFailures, EachEndsWithItsReport) {
         }
         auto result = folder.run(c.keys);
         EXPECT_EQ(result.status, 1) << c.what;
-        const std::string pattern = report_pattern(c.message);
-        EXPECT_EQ(testing_support::mask_addresses(result.errors), pattern + "\n") << c.what;
+        EXPECT_EQ(testing_support::mask_addresses(result.errors), report(c.message)) << c.what;
         if (c.at_start_up) {
             // On the text screen, before the graphics screen was ever set up.
             EXPECT_EQ(testing_support::mask_addresses(result.text),
-                      "\n" + pattern + "\nHit any key to return to system\n")
+                      "\n" + report(c.message) + "Hit any key to return to system\n")
                 << c.what;
             EXPECT_TRUE(all_black(result.pixels)) << c.what;
         } else {
@@ -90,25 +87,16 @@ TEST(CalculatorFailures, EachEndsWithItsReport) {
 
 // A display that changes the folder's files once the program first waits for a
 // key, after start-up has read the settings file.
-class ChangingDisplay final : public screen::Display {
+class ChangingDisplay final : public screen::HeadlessDisplay {
 public:
     ChangingDisplay(std::string_view script, std::function<void()> change)
-        : inner_(script), change_(std::move(change)) {}
-    void open_graphics(std::string_view name) override { inner_.open_graphics(name); }
-    void close_graphics() override { inner_.close_graphics(); }
+        : HeadlessDisplay(script), change_(std::move(change)) {}
     void collect_keys(screen::KeyBuffer& buffer) override {
         if (change_) std::exchange(change_, nullptr)();
-        inner_.collect_keys(buffer);
+        HeadlessDisplay::collect_keys(buffer);
     }
-    int time_of_day_hundredths() override { return inner_.time_of_day_hundredths(); }
-    void beep() override { inner_.beep(); }
-    void write_text(std::string_view text) override { inner_.write_text(text); }
-    void write_error(std::string_view text) override { inner_.write_error(text); }
-    void wait_for_key(screen::KeyBuffer& buffer) override { inner_.wait_for_key(buffer); }
-    const screen::HeadlessDisplay& inner() const { return inner_; }
 
 private:
-    screen::HeadlessDisplay inner_;
     std::function<void()> change_;
 };
 
@@ -137,9 +125,9 @@ TEST(CalculatorFailures, ReloadOnTheDataScreenReportsOnTheGraphicsScreen) {
             status = screen::run_program(quovelin::program(), display);
         }
         EXPECT_EQ(status, 1) << c.what;
-        const std::string& errors = display.inner().error_output();
-        EXPECT_EQ(testing_support::mask_addresses(errors), report_pattern(c.message) + "\n") << c.what;
-        EXPECT_EQ(display.inner().text_output(), "") << c.what;
+        const std::string& errors = display.error_output();
+        EXPECT_EQ(testing_support::mask_addresses(errors), report(c.message)) << c.what;
+        EXPECT_EQ(display.text_output(), "") << c.what;
         EXPECT_TRUE(report_on_graphics_screen(screen::pixels(), errors)) << c.what;
     }
 }

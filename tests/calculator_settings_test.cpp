@@ -101,8 +101,9 @@ TEST(SettingsFile, FewerThanFiveValuesOrTooLargeAValueEndTheProgram) {
     for (const FailureCase& c : cases) {
         Read read = read_settings(c.content);
         EXPECT_EQ(read.status, 1) << c.what;
-        EXPECT_EQ(read.errors.rfind(std::string(c.message) + " in module TESTPROG at address ", 0), 0u)
-            << c.what << ": " << read.errors;
+        EXPECT_EQ(testing_support::mask_addresses(read.errors),
+                  testing_support::masked_report(c.message, "TESTPROG"))
+            << c.what;
     }
 }
 
@@ -127,7 +128,8 @@ TEST(SettingsFile, MissingFileOrAFolderInItsPlace) {
         testing_support::InDirectory in(dir.path());
         auto result = testing_support::run_body([] { quovelin::load_settings(); });
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.errors.rfind("Path/File access error in module TESTPROG", 0), 0u) << result.errors;
+        EXPECT_EQ(testing_support::mask_addresses(result.errors),
+                  testing_support::masked_report("Path/File access error", "TESTPROG"));
     }
 }
 
@@ -157,9 +159,10 @@ TEST(SettingsFile, LargeFilesAndAnyContentAreReadWithoutHarm) {
         Read read = read_settings(noise.substr(static_cast<std::size_t>(i) * 50000, 50000));
         if (read.status == 0) continue;
         EXPECT_EQ(read.status, 1);
-        const bool known =
-            read.errors.rfind("Input past end of file", 0) == 0 || read.errors.rfind("Overflow", 0) == 0;
-        EXPECT_TRUE(known) << read.errors;
+        const std::string shown = testing_support::mask_addresses(read.errors);
+        EXPECT_TRUE(shown == testing_support::masked_report("Input past end of file", "TESTPROG") ||
+                    shown == testing_support::masked_report("Overflow", "TESTPROG"))
+            << read.errors;
     }
 }
 

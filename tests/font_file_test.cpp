@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -233,23 +231,21 @@ TEST(FontFile, FileThatCanBeNeitherOpenedNorCreatedIsAnAccessError) {
         std::function<void(const TempDir&)> prepare;
         fs::path folder;  // empty: the scratch folder
     };
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {"directory in its place", [](const TempDir& d) { fs::create_directory(d.path() / "font.pfn"); }, {}},
         {"absent in a folder where nothing may be created", [](const TempDir&) {}, "/proc"},
+        {"unreadable file",
+         [](const TempDir& d) {
+             auto file = d.write("font.pfn", blank_font());
+             fs::permissions(file, fs::perms::none);
+         },
+         {}},
+        {"absent in a write-protected folder",
+         [](const TempDir& d) { fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec); },
+         {}},
     };
-    if (::geteuid() != 0) {  // the superuser may read any file
-        cases.push_back({"unreadable file",
-                         [](const TempDir& d) {
-                             auto file = d.write("font.pfn", blank_font());
-                             fs::permissions(file, fs::perms::none);
-                         },
-                         {}});
-        cases.push_back({"absent in a write-protected folder",
-                         [](const TempDir& d) {
-                             fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
-                         },
-                         {}});
-    }
+    // The superuser, too, is held to the permissions.
+    const testing_support::WithoutPermissionOverride ordinary;
     for (const auto& c : cases) {
         TempDir dir;
         c.prepare(dir);
@@ -257,8 +253,9 @@ TEST(FontFile, FileThatCanBeNeitherOpenedNorCreatedIsAnAccessError) {
         ASSERT_FALSE(c.folder == "/proc" && fs::exists("/proc/font.pfn"));
         auto result = draw([] { textdisplay::draw_text("A", 0, 0); }, "x");
         EXPECT_EQ(result.status, screen::fatal_exit_status) << c.what;
-        EXPECT_NE(result.errors.find("Path/File access error"), std::string::npos)
-            << c.what << ": " << result.errors;
+        EXPECT_EQ(testing_support::mask_addresses(result.errors),
+                  testing_support::masked_report("Path/File access error", "TESTPROG"))
+            << c.what;
     }
 }
 
@@ -274,7 +271,8 @@ TEST(FontFile, NameInAMissingFolderIsAnAccessError) {
         },
         "x");
     EXPECT_EQ(result.status, screen::fatal_exit_status);
-    EXPECT_NE(result.errors.find("Path/File access error"), std::string::npos) << result.errors;
+    EXPECT_EQ(testing_support::mask_addresses(result.errors),
+              testing_support::masked_report("Path/File access error", "TESTPROG"));
     EXPECT_FALSE(fs::exists(dir.path() / "missing"));
 }
 

@@ -279,7 +279,8 @@ TEST(NumberToText, NotFiniteEndsWithOverflow) {
             },
             "x");
         EXPECT_EQ(result.status, screen::fatal_exit_status) << bad;
-        EXPECT_NE(result.errors.find("Overflow"), std::string::npos) << result.errors;
+        EXPECT_EQ(testing_support::mask_addresses(result.errors),
+                  testing_support::masked_report("Overflow", "TESTPROG"));
     }
 }
 

@@ -6,17 +6,12 @@
 // calculator_failure_test.)
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,44 +27,9 @@ using reliability::DataFolder;
 using reliability::Picture;
 using testing_support::RunResult;
 
-// While it lives, the calling thread does without the superuser's right to
-// pass over file permissions, so that a protected file or folder is one for
-// the superuser too. For anyone else there is nothing to give up.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride() {
-        if (::geteuid() != 0) {
-            works_ = true;
-            return;
-        }
-        if (::syscall(SYS_capget, &header_, saved_.data()) != 0) return;
-        auto reduced = saved_;
-        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-            reduced[capability / 32].effective &= ~(1u << (capability % 32));
-        }
-        works_ = ::syscall(SYS_capset, &header_, reduced.data()) == 0;
-        restore_ = works_;
-    }
-    ~WithoutPermissionOverride() {
-        if (restore_) ::syscall(SYS_capset, &header_, saved_.data());
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-    bool works() const { return works_; }
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    std::array<__user_cap_data_struct, 2> saved_{};
-    bool works_ = false, restore_ = false;
-};
-
-constexpr const char* skip_reason =
-    "running as the superuser, whose right to pass over file permissions cannot be given up here";
-
-std::string report(std::string_view message, std::string_view module) {
-    return std::string(message) + " in module " + std::string(module) +
-           " at address [0-9A-F]{4}:[0-9A-F]{4}\n";
-}
+using testing_support::mask_addresses;
+using testing_support::masked_report;
+using testing_support::WithoutPermissionOverride;
 
 bool blank_screen(const screen::Pixels& pixels) {
     return std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p == 0; });
@@ -122,11 +82,10 @@ TEST(SettingsFileFaults, EndTheCalculatorAtStartUpWithTheirReport) {
         c.prepare(dir.path());
         const RunResult result = testing_support::run_headless(quovelin::program(), "1 Esc", dir.path());
         EXPECT_EQ(result.status, 1) << c.what;
-        EXPECT_TRUE(std::regex_match(result.errors, std::regex(report(c.message, "QUOVELIN"))))
-            << c.what << ": " << result.errors;
-        EXPECT_TRUE(std::regex_match(result.text, std::regex("\n" + report(c.message, "QUOVELIN") +
-                                                             "Hit any key to return to system\n")))
-            << c.what << ": " << result.text;
+        EXPECT_EQ(mask_addresses(result.errors), masked_report(c.message, "QUOVELIN")) << c.what;
+        EXPECT_EQ(mask_addresses(result.text),
+                  "\n" + masked_report(c.message, "QUOVELIN") + "Hit any key to return to system\n")
+            << c.what;
         EXPECT_TRUE(blank_screen(result.pixels)) << c.what;
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
@@ -139,11 +98,9 @@ TEST(SettingsFileFaults, UnreadableFileIsAnAccessError) {
     dir.write("quovelin.dat", "5\r\n10\r\n5.837\r\n10000\r\n10\r\n");
     fs::permissions(dir.path() / "quovelin.dat", fs::perms::none);
     const WithoutPermissionOverride ordinary;
-    if (!ordinary.works()) GTEST_SKIP() << skip_reason;
     const RunResult result = testing_support::run_headless(quovelin::program(), "1 Esc", dir.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(std::regex_match(result.errors, std::regex(report("Path/File access error", "QUOVELIN"))))
-        << result.errors;
+    EXPECT_EQ(mask_addresses(result.errors), masked_report("Path/File access error", "QUOVELIN"));
     EXPECT_TRUE(blank_screen(result.pixels));
 }
 
@@ -306,19 +263,16 @@ TEST_P(FontFaults, OutOfReachIsAnAccessError) {
         fs::create_directory(folder.path() / use.font);
         const RunResult result = testing_support::run_headless(use.program(), "x", folder.path());
         EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(std::regex_match(result.errors, std::regex(report("Path/File access error", use.module))))
-            << result.errors;
+        EXPECT_EQ(mask_addresses(result.errors), masked_report("Path/File access error", use.module));
         EXPECT_EQ(result.text, "");
         EXPECT_TRUE(fs::is_directory(folder.path() / use.font));
     }
     DataFolder folder(use.other_files);
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const WithoutPermissionOverride ordinary;
-    if (!ordinary.works()) GTEST_SKIP() << "the font file missing in a read-only folder: " << skip_reason;
     const RunResult result = testing_support::run_headless(use.program(), "x", folder.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(std::regex_match(result.errors, std::regex(report("Path/File access error", use.module))))
-        << result.errors;
+    EXPECT_EQ(mask_addresses(result.errors), masked_report("Path/File access error", use.module));
     EXPECT_EQ(result.text, "");
     EXPECT_FALSE(fs::exists(folder.path() / use.font));
 }

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,10 +26,8 @@ namespace fs = std::filesystem;
 using reliability::DataFolder;
 using testing_support::RunResult;
 
-std::regex report(std::string_view message, std::string_view module) {
-    return std::regex(std::string(message) + " in module " + std::string(module) +
-                      " at address [0-9A-F]{4}:[0-9A-F]{4}\n");
-}
+using testing_support::mask_addresses;
+using testing_support::masked_report;
 
 // A program that blocks opening a pipe is let go after 5 s (a run that does
 // not block takes milliseconds), so that the test fails instead of hanging:
@@ -106,7 +103,7 @@ TEST(ProgramFiles, NoRegularFileAsTheSettingsFileIsAnAccessErrorAtOnce) {
         const RunResult result = testing_support::run_headless(quovelin::program(), "x", folder.path());
         EXPECT_FALSE(release.needed()) << thing.what << ": the open waited";
         EXPECT_EQ(result.status, 1) << thing.what;
-        EXPECT_TRUE(std::regex_match(result.errors, report("Path/File access error", "QUOVELIN")))
+        EXPECT_EQ(mask_addresses(result.errors), masked_report("Path/File access error", "QUOVELIN"))
             << thing.what << ": " << result.errors;
         EXPECT_EQ(folder.listing(), (std::vector<std::string>{"courier.pfn", "quovelin.dat"})) << thing.what;
     }
@@ -123,7 +120,7 @@ TEST(ProgramFiles, NoRegularFileAtTheReloadIsAnAccessErrorAtOnce) {
         });
         EXPECT_FALSE(release.needed()) << thing.what << ": the open waited";
         EXPECT_EQ(result.status, 1) << thing.what;
-        EXPECT_TRUE(std::regex_match(result.errors, report("Path/File access error", "QUOVELIN")))
+        EXPECT_EQ(mask_addresses(result.errors), masked_report("Path/File access error", "QUOVELIN"))
             << thing.what << ": " << result.errors;
         EXPECT_EQ(result.text, "") << thing.what;
     }
@@ -151,7 +148,7 @@ TEST(ProgramFiles, NoRegularFileAsTheFontIsAnAccessError) {
             const RunResult result = testing_support::run_headless(user.program(), "x", folder.path());
             EXPECT_FALSE(release.needed()) << user.font << ", " << thing.what << ": the open waited";
             EXPECT_EQ(result.status, 1) << user.font << ", " << thing.what;
-            EXPECT_TRUE(std::regex_match(result.errors, report("Path/File access error", user.module)))
+            EXPECT_EQ(mask_addresses(result.errors), masked_report("Path/File access error", user.module))
                 << user.font << ", " << thing.what << ": " << result.errors;
         }
     }
@@ -167,7 +164,7 @@ TEST(ProgramFiles, ADanglingLinkAsTheFontIsAnAccessErrorAndMakesNothing) {
         fs::create_symlink(target, folder.path() / user.font);
         const RunResult result = testing_support::run_headless(user.program(), "x", folder.path());
         EXPECT_EQ(result.status, 1) << user.font;
-        EXPECT_TRUE(std::regex_match(result.errors, report("Path/File access error", user.module)))
+        EXPECT_EQ(mask_addresses(result.errors), masked_report("Path/File access error", user.module))
             << user.font << ": " << result.errors;
         EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << user.font;
         EXPECT_TRUE(fs::is_empty(folder.path() / "elsewhere")) << user.font;
@@ -180,7 +177,7 @@ TEST(ProgramFiles, ADanglingLinkAsTheSettingsFileIsNotFound) {
     fs::create_symlink(folder.path() / "gone.dat", folder.path() / "quovelin.dat");
     const RunResult result = testing_support::run_headless(quovelin::program(), "x", folder.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(std::regex_match(result.errors, report("File not found", "QUOVELIN"))) << result.errors;
+    EXPECT_EQ(mask_addresses(result.errors), masked_report("File not found", "QUOVELIN")) << result.errors;
     EXPECT_FALSE(fs::exists(folder.path() / "gone.dat"));
 }
 

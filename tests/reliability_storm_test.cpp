@@ -10,7 +10,6 @@
 #include <functional>
 #include <ostream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -145,22 +144,20 @@ using ScreenCheck = std::function<std::string(const screen::Pixels&)>;
 // done since the last one, and checking the screen each time the program,
 // waiting for a key, is handed a burst. Each burst arrives in one call, as
 // the waits between bursts keep them apart.
-class StormDisplay final : public screen::Display {
+class StormDisplay final : public screen::HeadlessDisplay {
 public:
     // Drawing operations allowed per key: far more than the 55,000 or so of
     // the costliest page, the launch motion page.
     static constexpr long drawing_per_key = 1'000'000;
 
     StormDisplay(std::vector<screen::ScriptToken> script, const ScreenCheck& check)
-        : inner_(std::move(script)), check_(check) {}
-    void open_graphics(std::string_view name) override { inner_.open_graphics(name); }
-    void close_graphics() override { inner_.close_graphics(); }
+        : HeadlessDisplay(std::move(script)), check_(check) {}
     void drew() override {
         if (++drawing_ > drawing_allowed_) throw RunawayDrawing{};
     }
     void collect_keys(screen::KeyBuffer& buffer) override {
         const std::size_t before = buffer.size();
-        inner_.collect_keys(buffer);
+        HeadlessDisplay::collect_keys(buffer);
         if (buffer.size() == before) return;
         if (!reporting_ && problem_.empty() && screen::in_graphics_mode()) {
             std::string found = check_(screen::pixels());
@@ -170,10 +167,6 @@ public:
         drawing_ = 0;
         drawing_allowed_ = drawing_per_key * static_cast<long>(buffer.size());
     }
-    int time_of_day_hundredths() override { return inner_.time_of_day_hundredths(); }
-    void beep() override { inner_.beep(); }
-    void write_text(std::string_view text) override { inner_.write_text(text); }
-    void write_error(std::string_view text) override { inner_.write_error(text); }
     // The error report's wait takes the next burst as its key, counted like any other.
     void wait_for_key(screen::KeyBuffer& buffer) override {
         reporting_ = true;
@@ -186,10 +179,8 @@ public:
 
     std::size_t bursts() const { return bursts_; }
     const std::string& problem() const { return problem_; }
-    const screen::HeadlessDisplay& inner() const { return inner_; }
 
 private:
-    screen::HeadlessDisplay inner_;
     const ScreenCheck& check_;
     std::size_t bursts_ = 0;
     long drawing_ = 0;
@@ -223,8 +214,8 @@ std::vector<StormRun> weather(const screen::Program& program, const std::vector<
             return runs;
         }
         EXPECT_EQ(display.problem(), "") << "run from burst " << next;
-        runs.push_back({status, next, display.bursts(), display.inner().beeps(),
-                        display.inner().text_output(), display.inner().error_output()});
+        runs.push_back(
+            {status, next, display.bursts(), display.beeps(), display.text_output(), display.error_output()});
         if (display.bursts() == 0) break;
         next += display.bursts();
     }
@@ -248,12 +239,13 @@ void expect_proper_ending(const StormRun& run, std::string_view module, std::str
         return;
     }
     EXPECT_EQ(run.status, 1) << "run from burst " << run.first_burst;
-    const std::regex report(
-        "(Illegal function call|Overflow|Division by zero|File not found|"
-        "Input past end of file|Path/File access error) in module " +
-        std::string(module) + " at address [0-9A-F]{4}:[0-9A-F]{4}\n");
-    EXPECT_TRUE(std::regex_match(run.errors, report))
-        << "run from burst " << run.first_burst << ": " << run.errors;
+    const std::string shown = testing_support::mask_addresses(run.errors);
+    bool a_report = false;
+    for (std::string_view message : {"Illegal function call", "Overflow", "Division by zero",
+                                     "File not found", "Input past end of file", "Path/File access error"}) {
+        a_report = a_report || shown == testing_support::masked_report(message, module);
+    }
+    EXPECT_TRUE(a_report) << "run from burst " << run.first_burst << ": " << run.errors;
 }
 
 class CalculatorStorm : public testing::TestWithParam<Mix> {};

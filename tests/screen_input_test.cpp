@@ -236,7 +236,9 @@ TEST(NumberModel, FaultsEndWithTheirReport) {
     for (const auto& fault : faults) {
         auto result = run_body(fault.compute);
         EXPECT_EQ(result.status, 1) << fault.what;
-        EXPECT_EQ(result.errors.substr(0, result.errors.find(" in ")), fault.message) << fault.what;
+        EXPECT_EQ(testing_support::mask_addresses(result.errors),
+                  testing_support::masked_report(fault.message, "TESTPROG"))
+            << fault.what;
     }
 }
 

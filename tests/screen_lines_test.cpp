@@ -115,7 +115,9 @@ TEST(Points, ACoordinateBeyondTheWholeNumberRangeIsAnOverflow) {
             screen::plot_point(x, 5);
         });
         EXPECT_EQ(result.status, 1) << x;
-        EXPECT_NE(result.errors.find("Overflow in module TESTPROG"), std::string::npos) << x;
+        EXPECT_EQ(testing_support::mask_addresses(result.errors),
+                  testing_support::masked_report("Overflow", "TESTPROG"))
+            << x;
     }
     EXPECT_EQ(testing_support::run_body([] {
                   screen::set_graphics_mode();

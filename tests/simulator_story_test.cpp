@@ -232,22 +232,11 @@ struct Folder {
 };
 
 // The headless screen, also counting the drawing operations that reach it.
-class CountingDisplay final : public screen::Display {
+class CountingDisplay final : public screen::HeadlessDisplay {
 public:
-    explicit CountingDisplay(std::string_view script) : inner_(script) {}
-    void open_graphics(std::string_view name) override { inner_.open_graphics(name); }
-    void close_graphics() override { inner_.close_graphics(); }
+    using HeadlessDisplay::HeadlessDisplay;
     void drew() override { ++drawings; }
-    void collect_keys(screen::KeyBuffer& buffer) override { inner_.collect_keys(buffer); }
-    int time_of_day_hundredths() override { return inner_.time_of_day_hundredths(); }
-    void beep() override { inner_.beep(); }
-    void write_text(std::string_view text) override { inner_.write_text(text); }
-    void write_error(std::string_view text) override { inner_.write_error(text); }
-    void wait_for_key(screen::KeyBuffer& buffer) override { inner_.wait_for_key(buffer); }
     long drawings = 0;
-
-private:
-    screen::HeadlessDisplay inner_;
 };
 
 long drawings_for(const Folder& folder, std::string_view script) {

@@ -150,7 +150,8 @@ TEST(DrawText, LeavesTheBackgroundAsItWas) {
 TEST(DrawText, PositionBeyondTheWholeNumberRangeIsAnOverflow) {
     auto result = draw([] { textdisplay::draw_text("A", 40000, 0); }, "x");
     EXPECT_EQ(result.status, screen::fatal_exit_status);
-    EXPECT_NE(result.errors.find("Overflow"), std::string::npos) << result.errors;
+    EXPECT_EQ(testing_support::mask_addresses(result.errors),
+              testing_support::masked_report("Overflow", "TESTPROG"));
 }
 
 TEST(DrawCentred, StartsInColumnFortyLessHalfTheLength) {
@@ -230,7 +231,8 @@ TEST(DrawCentred, FollowingPrintContinuesOnTheSameRow) {
 TEST(DrawCentred, TextWithNoColumnToStartIsAnIllegalFunctionCall) {
     auto result = draw([] { textdisplay::draw_centred(std::string(79, 'X'), 10); }, "x");
     EXPECT_EQ(result.status, screen::fatal_exit_status);
-    EXPECT_NE(result.errors.find("Illegal function call"), std::string::npos) << result.errors;
+    EXPECT_EQ(testing_support::mask_addresses(result.errors),
+              testing_support::masked_report("Illegal function call", "TESTPROG"));
 }
 
 }  // namespace

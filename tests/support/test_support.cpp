@@ -1,11 +1,17 @@
 #include "test_support.h"
 
-#include "screenshot.h"
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+
+#include "screenshot.h"
 
 namespace testing_support {
 
@@ -91,6 +97,37 @@ std::string mask_addresses(std::string text) {
         if (address) text.replace(start, 9, "####:####");
     }
     return text;
+}
+
+std::string masked_report(std::string_view message, std::string_view module) {
+    return std::string(message) + " in module " + std::string(module) + " at address ####:####\n";
+}
+
+struct WithoutPermissionOverride::Saved {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, 2> data{};
+};
+
+WithoutPermissionOverride::WithoutPermissionOverride() {
+    if (::geteuid() != 0) return;
+    auto saved = std::make_unique<Saved>();
+    if (::syscall(SYS_capget, &saved->header, saved->data.data()) != 0) {
+        ADD_FAILURE() << "cannot read the thread's capabilities";
+        return;
+    }
+    Saved reduced = *saved;
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        reduced.data[capability / 32].effective &= ~(1u << (capability % 32));
+    }
+    if (::syscall(SYS_capset, &reduced.header, reduced.data.data()) != 0) {
+        ADD_FAILURE() << "cannot give up the right to pass over file permissions";
+        return;
+    }
+    saved_ = std::move(saved);
+}
+
+WithoutPermissionOverride::~WithoutPermissionOverride() {
+    if (saved_) ::syscall(SYS_capset, &saved_->header, saved_->data.data());
 }
 
 std::set<std::pair<int, int>> inked_pixels(const screen::Pixels& pixels) {

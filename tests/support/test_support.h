@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,6 +62,25 @@ private:
 // The text with the address of every fatal report ("at address 1000:0006")
 // masked as "at address ####:####", for comparing reports whatever the address.
 std::string mask_addresses(std::string text);
+// The line of a fatal report with its address masked:
+// "Overflow in module QUOVELIN at address ####:####\n".
+std::string masked_report(std::string_view message, std::string_view module);
+
+// While it lives, the calling thread does without the superuser's right to
+// pass over file permissions, so that a protected file or folder is one for
+// the superuser too. For anyone else there is nothing to give up. Fails the
+// test when the right cannot be given up.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride();
+    ~WithoutPermissionOverride();
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
 
 // The (x, y) of every pixel that is not colour 0.
 std::set<std::pair<int, int>> inked_pixels(const screen::Pixels& pixels);
