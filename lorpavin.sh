@@ -17,7 +17,10 @@ cd "$(dirname "$0")"
 # package, the tests and the benchmarks add.
 run_packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev)
 package_packages=("${run_packages[@]}" dpkg-dev file)
-test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool)
+# The WebAssembly build: Debian's emscripten (3.1.6) and Node to run it.
+web_packages=(emscripten nodejs)
+test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool
+               "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb)
 
 install_packages() {  # the packages
@@ -60,6 +63,18 @@ make_package() {
     ls build/lorpavin_*.deb
 }
 
+# The WebAssembly build in build-wasm: the replay tool and the number probe
+# as lorpavin-replay.js and number_probe.js, run with node --no-experimental-fetch
+# (the loader of emscripten 3.1.6 takes Node's own fetch for a browser's).
+# Emscripten's ports download their libraries and are never used.
+build_wasm() {  # then the targets to build
+    install_packages "${web_packages[@]}"
+    # Emscripten's JS optimizer needs Debian's Node modules (acorn).
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-wasm -j "$jobs" --target "$@"
+}
+
 case "${1:-}" in
     run)
         program=${2:-}
@@ -76,7 +91,10 @@ case "${1:-}" in
     test)
         install_packages "${test_packages[@]}"
         tools/check_format.sh
-        build test
+        # The tests compare the native build with the WebAssembly one.
+        build_wasm lorpavin-replay number_probe
+        cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" >/dev/null
+        cmake --build --preset test -j "$jobs"
         ctest --preset test -j "$jobs"
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.

@@ -1,6 +1,8 @@
 #include "screenshot.h"
 
+#ifndef LORPAVIN_NO_PNG
 #include <png.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +33,7 @@ bool closed_cleanly(File file, const std::string& path, std::string* error) {
     return true;
 }
 
+#ifndef LORPAVIN_NO_PNG
 // An 8-bit palette PNG; libpng reports failures by longjmp, so nothing with a
 // destructor lives in this function's frame across png calls.
 bool encode_png(std::FILE* file, const Pixels& pixels) {
@@ -59,9 +62,17 @@ bool encode_png(std::FILE* file, const Pixels& pixels) {
     return true;
 }
 
+#endif
+
 }  // namespace
 
 bool write_png(const Pixels& pixels, const std::string& path, std::string* error) {
+#ifdef LORPAVIN_NO_PNG
+    // The WebAssembly build has no libpng.
+    (void)pixels;
+    if (error) *error = "cannot write " + path + ": this build writes raw screens only, not PNG";
+    return false;
+#else
     File file = open_for_writing(path, error);
     if (!file) return false;
     if (!encode_png(file.get(), pixels)) {
@@ -69,6 +80,7 @@ bool write_png(const Pixels& pixels, const std::string& path, std::string* error
         return false;
     }
     return closed_cleanly(std::move(file), path, error);
+#endif
 }
 
 bool write_raw(const Pixels& pixels, const std::string& path, std::string* error) {
