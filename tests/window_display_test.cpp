@@ -89,14 +89,20 @@ protected:
     screen::WindowDisplay* display = nullptr;
 };
 
-TEST_F(WindowDisplayTest, DrawingReachesTheWindowAtTheNextPollAndNothingUnchangedIsPresented) {
+// A poll right after drawing is a busy program's; the next poll, with nothing
+// drawn between, is the program back to waiting for a key: the change is shown
+// there, once.
+TEST_F(WindowDisplayTest, DrawingReachesTheWindowWhenTheProgramWaitsAndNothingUnchangedIsPresented) {
     const int status = run([this] {
         screen::set_graphics_mode();
         screen::poll_key();
         note_presents();
+        screen::poll_key();
+        note_presents();  // the black screen of the new mode
         screen::set_colour(14);
         screen::plot_point(5, 5);
         screen::poll_key();
+        note_presents();
         screen::poll_key();
         note_presents();
         for (int i = 0; i < 5; ++i) screen::poll_key();
@@ -104,31 +110,60 @@ TEST_F(WindowDisplayTest, DrawingReachesTheWindowAtTheNextPollAndNothingUnchange
         screen::end_program();
     });
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(seen.presents.size(), 3u);
-    EXPECT_EQ(seen.presents[0], 1);  // the black screen of the new mode
-    EXPECT_EQ(seen.presents[1], 2);
-    EXPECT_EQ(seen.presents[2], 2);
+    EXPECT_EQ(seen.presents, (std::vector<long>{0, 1, 1, 2, 2}));
 }
 
-TEST_F(WindowDisplayTest, LongDrawingIsShownWhileItHappens) {
-    run([this] {
-        screen::set_graphics_mode();
-        screen::poll_key();
-        note_presents();
-        // A quarter of a second of drawing, never polling.
-        const auto end = Clock::now() + std::chrono::milliseconds(250);
-        for (int i = 0; Clock::now() < end; ++i) {
-            screen::set_colour(i % 16);
-            screen::plot_point(static_cast<float>(i % 640), static_cast<float>(i / 640 % 480));
-        }
-        note_presents();
-        screen::end_program();
-    });
-    ASSERT_EQ(seen.presents.size(), 2u);
-    // One every 16 ms would be 15; drawing slowed by a loaded machine still
-    // brings several.
-    EXPECT_GE(seen.presents[1] - seen.presents[0], 5);
+// Drawing on a clock the test moves: points drawn `apart` microseconds after
+// one another, never polling, then the program waits for a key.
+struct PacedDrawing {
+    int points;
+    int apart_us;
+    long presents_while_drawing;  // at most one a frame time (16.667 ms), none at the first point
+};
+
+class WindowPacingTest : public WindowDisplayTest, public testing::WithParamInterface<PacedDrawing> {};
+
+TEST_P(WindowPacingTest, PresentsAtMostOnceAFrameFromTheFirstChangeAndOnceWhenDone) {
+    const PacedDrawing drawing = GetParam();
+    Clock::time_point now{};
+    long before = -1, during = -1, after = -1, after_first_point = -1;
+    screen::WindowDisplay window_display([&now] { return now; });
+    display = &window_display;
+    screen::run_program({"testprog",
+                         [&] {
+                             screen::set_graphics_mode();
+                             screen::poll_key();
+                             screen::poll_key();
+                             before = display->presents();
+                             for (int i = 0; i < drawing.points; ++i) {
+                                 now += std::chrono::microseconds(drawing.apart_us);
+                                 screen::set_colour(1 + i % 15);
+                                 screen::plot_point(static_cast<float>(i % 640),
+                                                    static_cast<float>(i / 640 % 480));
+                                 if (i == 0) after_first_point = display->presents();
+                             }
+                             during = display->presents();
+                             screen::poll_key();
+                             screen::poll_key();
+                             after = display->presents();
+                             screen::end_program();
+                         },
+                         [] {}},
+                        window_display);
+    display = nullptr;
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after_first_point, before);
+    EXPECT_EQ(during - before, drawing.presents_while_drawing);
+    EXPECT_EQ(after - during, 1);
 }
+
+// 100 ms of drawing at a point a microsecond holds five whole frame times
+// counted from each first change, 50 ms two, 16 ms none; so do 2,000 points
+// 50 us apart (100 ms).
+INSTANTIATE_TEST_SUITE_P(Drawing, WindowPacingTest,
+                         testing::Values(PacedDrawing{1, 1, 0}, PacedDrawing{16'000, 1, 0},
+                                         PacedDrawing{50'000, 1, 2}, PacedDrawing{100'000, 1, 5},
+                                         PacedDrawing{2'000, 50, 5}));
 
 TEST_F(WindowDisplayTest, KeyEventsAndTypedTextBecomeKeysInOrder) {
     run([this] {

@@ -11,6 +11,7 @@
 #include "screenshot.h"
 #include "terminal.h"
 #include "window.h"
+#include "x11_events.h"
 
 namespace screen {
 
@@ -44,7 +45,8 @@ std::string screenshot_name(std::string_view program) {
 
 }  // namespace
 
-WindowDisplay::WindowDisplay() : bell_(std::make_unique<Bell>()) {
+WindowDisplay::WindowDisplay(PresentPacing::Now now)
+    : bell_(std::make_unique<Bell>()), pacing_(std::move(now)) {
     stop_signalled = 0;
     const struct sigaction action = stop_action();
     sigaction(SIGINT, &action, &saved_sigint);
@@ -52,6 +54,7 @@ WindowDisplay::WindowDisplay() : bell_(std::make_unique<Bell>()) {
 }
 
 WindowDisplay::~WindowDisplay() {
+    x11_.reset();
     window_.reset();
     bell_.reset();
     SDL_Quit();
@@ -68,34 +71,41 @@ void WindowDisplay::open_graphics(std::string_view program_name) {
         std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), reason.c_str());
         throw ProgramEnd{1};
     }
-    changed_ = true;
+    x11_ = std::make_unique<X11Events>(window_->sdl_window());
+    quiet_ = false;
+    pacing_.changed();
 }
 
-void WindowDisplay::close_graphics() { window_.reset(); }
+void WindowDisplay::close_graphics() {
+    x11_.reset();
+    window_.reset();
+}
 
 long WindowDisplay::presents() const { return window_ ? window_->presents() : 0; }
 int WindowDisplay::tones_started() const { return bell_->tones_started(); }
 
 void WindowDisplay::present() {
-    if (!window_ || !changed_) return;
+    if (!window_ || !pacing_.pending()) return;
     window_->present(pixels());
-    changed_ = false;
-    last_present_ = Clock::now();
+    pacing_.shown();
+    quiet_ = false;  // the connection was used: events may have been read
 }
 
 void WindowDisplay::drew() {
     if (!window_) return;
-    changed_ = true;
     drew_since_poll_ = true;
-    if (Clock::now() - last_present_ >= frame_interval) present();
+    if (pacing_.changed()) present();
 }
 
 bool WindowDisplay::stop_wanted() const { return close_requested_ || stop_signalled; }
 
 // A poll right after drawing belongs to a busy program: it gets what has
-// arrived and goes on. A poll with nothing drawn since the last one belongs to
-// a waiting program: the window is brought up to date and the poll sleeps on
-// the event queue until a key comes, or at most idle_wait.
+// arrived and goes on, and the window is brought up to date only when a
+// change has waited a frame time. A poll with nothing drawn since the last one
+// belongs to a program back to waiting for a key: the window is brought up to
+// date and the poll sleeps until something comes. A program that read the
+// clock since its last poll may be waiting for a time (the calculator's
+// hints): its poll sleeps at most idle_wait.
 void WindowDisplay::collect_keys(KeyBuffer& buffer) {
     if (stop_wanted()) throw StopRequested{};
     if (!window_) {
@@ -104,25 +114,45 @@ void WindowDisplay::collect_keys(KeyBuffer& buffer) {
         if (stop_wanted()) throw StopRequested{};
         return;
     }
-    const bool busy = drew_since_poll_;
-    drew_since_poll_ = false;
-    take_events(buffer, std::chrono::milliseconds{0});
-    if (busy && Clock::now() - last_present_ < frame_interval) return;
-    present();
-    if (buffer.empty() && !busy && !stop_wanted()) {
-        take_events(buffer, idle_wait);
-        present();
+    const bool busy = drew_since_poll_, read_clock = read_clock_;
+    drew_since_poll_ = read_clock_ = false;
+    if (busy) {
+        take_events(buffer, true);
+        if (pacing_.due()) present();
+    } else {
+        wait_for_events(buffer, read_clock ? idle_wait : std::chrono::milliseconds{-1});
     }
     if (stop_wanted()) throw StopRequested{};
 }
 
-void WindowDisplay::take_events(KeyBuffer& buffer, std::chrono::milliseconds wait) {
+// Brings the window up to date, takes what has arrived and, when nothing has,
+// sleeps until something comes or timeout passes (negative: no limit). On X11
+// the connection is only read when something can have come since it was last
+// read: a wake-up at the timeout then costs no more than the wait itself.
+void WindowDisplay::wait_for_events(KeyBuffer& buffer, std::chrono::milliseconds timeout) {
+    present();
+    const bool on_x11 = x11_ && x11_->usable();
+    take_events(buffer, !on_x11 || !quiet_ || x11_->queued());
+    if (!buffer.empty() || stop_wanted() || pacing_.pending()) return;
+    if (on_x11) {
+        quiet_ = !x11_->wait(static_cast<int>(timeout.count()));
+        return;
+    }
+    // SDL's own wait: a signal does not end it, so it is never left unlimited.
+    const auto limit = timeout.count() < 0 ? sdl_wait_limit : timeout;
     SDL_Event event;
-    if (wait.count() > 0) {
-        if (!SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) return;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(limit.count()))) handle(event, buffer);
+    take_events(buffer, false);
+}
+
+// What SDL has queued, after reading the window system first when pump is set.
+void WindowDisplay::take_events(KeyBuffer& buffer, bool pump) {
+    if (pump) SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        quiet_ = false;
         handle(event, buffer);
     }
-    while (SDL_PollEvent(&event)) handle(event, buffer);
 }
 
 void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
@@ -135,7 +165,7 @@ void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
             // Shown again, uncovered or resized: the picture must be put back.
             if (event.window.event != SDL_WINDOWEVENT_MOVED && window_) {
                 window_->repaint();
-                changed_ = true;
+                pacing_.changed();
             }
             break;
         case SDL_TEXTINPUT:
@@ -163,6 +193,7 @@ void WindowDisplay::save_screenshot() const {
 }
 
 int WindowDisplay::time_of_day_hundredths() {
+    read_clock_ = true;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
@@ -185,16 +216,14 @@ void WindowDisplay::wait_for_key(KeyBuffer& buffer) {
         wait_for_terminal_key();
         return;
     }
-    changed_ = true;
+    pacing_.changed();
     present();
     std::this_thread::sleep_for(report_pause);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    quiet_ = false;
     buffer.clear();
-    while (buffer.empty() && !stop_wanted()) {
-        take_events(buffer, idle_wait);
-        present();
-    }
+    while (buffer.empty() && !stop_wanted()) wait_for_events(buffer, std::chrono::milliseconds{-1});
 }
 
 }  // namespace screen

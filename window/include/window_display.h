@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display.h"
+#include "present_pacing.h"
 #include "program.h"
 
 union SDL_Event;
@@ -24,21 +25,25 @@ int run_in_window(const Program& program, const std::vector<std::string>& argume
 
 class Bell;
 class Window;
+class X11Events;
 
 class WindowDisplay final : public Display {
 public:
     // The longest poll_key waits on the window's events when nothing has
-    // changed since the last poll: keys wake it at once; the calculator's
-    // clock-driven hints only need the clock looked at a few times a second.
+    // changed since the last poll and the program has read the clock since:
+    // keys wake it at once; the calculator's clock-driven hints only need the
+    // clock looked at within a tick of the PC clock (55 ms).
     static constexpr std::chrono::milliseconds idle_wait{50};
-    // During long drawing the window is brought up to date this often.
-    static constexpr std::chrono::milliseconds frame_interval{16};
+    // The longest wait on SDL's own event wait, which a signal does not end
+    // (video drivers other than X11).
+    static constexpr std::chrono::milliseconds sdl_wait_limit{250};
     // The fatal report's pause before it waits for a key.
     static constexpr std::chrono::milliseconds report_pause{200};
 
     // Takes over SIGINT and SIGTERM for its lifetime: either asks the program
     // to stop, as closing the window does.
-    WindowDisplay();
+    // now: the clock that paces the window's presents.
+    explicit WindowDisplay(PresentPacing::Now now = PresentPacing::Clock::now);
     ~WindowDisplay() override;
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
@@ -59,21 +64,22 @@ public:
     int tones_started() const;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void present();
-    void take_events(KeyBuffer& buffer, std::chrono::milliseconds wait);
+    void wait_for_events(KeyBuffer& buffer, std::chrono::milliseconds timeout);
+    void take_events(KeyBuffer& buffer, bool pump);
     void handle(const SDL_Event& event, KeyBuffer& buffer);
     void save_screenshot() const;
     bool stop_wanted() const;
 
     std::unique_ptr<Window> window_;
+    std::unique_ptr<X11Events> x11_;
     std::unique_ptr<Bell> bell_;
     std::string program_name_;
-    bool changed_ = false;          // drawn since the window was last brought up to date
+    PresentPacing pacing_;
     bool drew_since_poll_ = false;  // the program is busy drawing, not waiting
+    bool read_clock_ = false;       // the program read the clock since its last poll
+    bool quiet_ = false;            // nothing can have come from the X server since it was last read
     bool close_requested_ = false;
-    Clock::time_point last_present_{};
 };
 
 }  // namespace screen

@@ -30,6 +30,7 @@ public:
     void repaint() { repaint_ = true; }
     void toggle_full_screen();
     std::uint32_t id() const;
+    SDL_Window* sdl_window() const { return window_; }
     long presents() const { return presents_; }
 
 private:
