@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "code_page.h"
+#include "headless_display.h"
 #include "key_table.h"
 
 namespace {
@@ -118,5 +120,40 @@ TEST_P(TypedText, GivesOneKeyPerCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(Text, TypedText, testing::ValuesIn(text_cases),
                          [](const testing::TestParamInfo<TextCase>& p) { return p.param.name; });
+
+// A recording writes every key the window can give as tokens that read back as
+// that key: every key down with every mix of modifiers and every character of
+// typed text.
+TEST(KeysRecorded, EveryKeyTheWindowGivesHasATokenThatReadsBack) {
+    std::vector<std::string> keys;
+    const Uint16 modifier_mixes[] = {KMOD_NONE,
+                                     KMOD_LSHIFT,
+                                     KMOD_LCTRL,
+                                     KMOD_LALT,
+                                     KMOD_NUM,
+                                     KMOD_LCTRL | KMOD_LSHIFT,
+                                     KMOD_LCTRL | KMOD_LALT};
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+        const auto scancode = static_cast<SDL_Scancode>(code);
+        for (Uint16 modifiers : modifier_mixes) {
+            for (SDL_Keycode keycode : {SDL_GetKeyFromScancode(scancode), SDL_Keycode{SDLK_a + code % 26}}) {
+                const auto meaning = screen::key_meaning({scancode, keycode, modifiers});
+                if (meaning.action == KeyAction::key) keys.push_back(meaning.text);
+            }
+        }
+    }
+    for (int code = 0; code < 256; ++code) {
+        const auto typed = screen::typed_keys(screen::cp437_to_utf8(std::string(1, static_cast<char>(code))));
+        keys.insert(keys.end(), typed.begin(), typed.end());
+    }
+    ASSERT_GT(keys.size(), 300u);
+    for (const std::string& key : keys) {
+        const auto token = screen::key_token(key);
+        ASSERT_TRUE(token) << "a key of " << key.size() << " bytes, the last " << int(key.back());
+        const auto tokens = screen::parse_key_file(*token);
+        ASSERT_EQ(tokens.size(), 1u) << *token;
+        EXPECT_EQ(tokens[0].key, key) << *token;
+    }
+}
 
 }  // namespace

@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# Recording a session in a real X server (Xvfb) and replaying it headless: the
+# program is driven with real key events from xdotool, with pauses, while it
+# records; the replay of the recording ends with the screen of the window's
+# last screenshot and with the program's exit status and text. A session
+# stopped from outside (a closed window, a signal) is recorded to its end
+# too. A --record that cannot be written stops the program before its window.
+#
+#   record_e2e.sh PROGRAM EXECUTABLE REPLAY_TOOL PROBE DATA_DIR
+#
+# Exits 77 (skipped) when Xvfb is not installed.
+set -uo pipefail
+
+program=$1 executable=$2 replay=$3 probe=$4 data=$5
+
+# The calculator rotates a page's hints every 4 s by the clock, and the window
+# sees a rotation up to one poll later than the replay: every pause on a page
+# stays at least 1 s clear of a multiple of 4 s since the page appeared (the
+# motion page: one rotation at 4 s, the next key at 5.5 s; the data screen
+# and the forces page: under 3 s). The simulator has no clock.
+# A session: "key K" presses K, "type TEXT" types it, "pause S" waits S seconds,
+# "check" compares the window with the replay of the recording so far. The
+# session ends with the stop key; a short one is ended from outside.
+case $program in
+    quovelin)
+        session=(pause 1.2 key 3 pause 1.5 key 3 pause 0.8 type 12.5 key Return pause 1.0 key Escape
+                 pause 0.8 key 1 pause 5.5 check key Escape pause 0.7 key 2 pause 2.5 check key space
+                 pause 1.0)
+        stop_key=Escape
+        # Stopped from outside on the motion page after its first rotation:
+        # only the time recorded before the stop shows the rotation in the replay.
+        outside_session=(pause 0.7 key 1 pause 5.5)
+        outside_stops=(close)
+        ;;
+    darnepok)
+        session=(pause 0.8 key Right pause 0.6 key Right pause 1.1 key Right pause 0.5 check key Left
+                 pause 0.9 key Left pause 0.4 key Right pause 0.7)
+        stop_key=Escape
+        outside_session=(pause 0.7 key Right pause 0.8 key Right pause 1.0)
+        outside_stops=(TERM INT)
+        ;;
+    *) echo "FAIL: unknown program $program"; exit 1 ;;
+esac
+# Screens the window may show after the recording so far: it may have
+# rotated the page's hint up to twice since the last key.
+hint_rotations=0
+[ "$program" = quovelin ] && hint_rotations=2
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIP: Xvfb is not installed (Debian package xvfb)"
+    exit 77
+fi
+command -v xdotool >/dev/null 2>&1 || { echo "FAIL: xdotool is not installed (Debian package xdotool)"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid="" pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    for f in "$work"/stderr "$work"/session.keys "$work"/xvfb.log; do
+        [ -s "$f" ] && { echo "--- $(basename "$f"):"; tail -20 "$f"; }
+    done
+    exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+# Screenshots land in the program's folder or the user's pictures folder.
+export HOME="$work/home"
+mkdir "$HOME"
+
+for dir in run replay; do
+    mkdir "$work/$dir"
+    cp "$data/quovelin.dat" "$data/courier.pfn" "$data/test.pfn" "$work/$dir/"
+done
+
+ended_with() {  # expected exit status, how it was ended
+    local status
+    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null && fail "$program still runs 15 s after $2"
+    wait "$pid"
+    status=$?
+    pid=""
+    [ "$status" -eq "$1" ] || fail "$program ended with status $status after $2, not $1"
+}
+
+# 1. A recording that cannot be written: one line, a non-zero status, and no
+# window: without a display the program would otherwise say that it has none.
+for bad in "$work/no/such/folder/x.keys" "$work/run" ""; do
+    (cd "$work/run" && exec env -u DISPLAY "$executable" --record ${bad:+"$bad"} >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    pid=$!
+    ended_with "$([ -z "$bad" ] && echo 2 || echo 1)" "--record [$bad]"
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q -- "record" "$work/stderr" ||
+        fail "--record [$bad] said [$(cat "$work/stderr")]"
+done
+echo "a --record that cannot be written: one line, no window"
+
+start_recording() {  # file
+    (cd "$work/run" && exec "$executable" unused --record "$1" also-unused >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$program\$" 2>/dev/null | head -1)
+    [ -n "$window" ] || fail "no window titled $program appeared"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+}
+
+replay_file() {  # key file, raw screen file; the tool's report goes beside it
+    "$replay" "$program" --keys-file "$1" --dir "$work/replay" --raw "$2" >"$2.txt" 2>"$2.err" ||
+        fail "replay of $1: $(cat "$2.err")"
+}
+
+# The window shows what the replay of the recording so far shows. Written as
+# the session goes, the recording holds every key pressed.
+check_window() {  # recording
+    local candidates=() k
+    for k in $(seq 0 "$hint_rotations"); do
+        cp "$1" "$work/so-far.keys"
+        [ "$k" -gt 0 ] && echo "wait:$((k * 9 / 2)).$((k * 9 % 2 * 5))" >>"$work/so-far.keys"
+        replay_file "$work/so-far.keys" "$work/so-far-$k.raw"
+        candidates+=("$work/so-far-$k.raw")
+    done
+    "$probe" match "$window" 20000 "${candidates[@]}" >/dev/null ||
+        fail "the window does not show the replay of the recording so far: $(tail -1 "$1")"
+}
+
+run_session() {  # recording, then the session's steps
+    local recording=$1
+    shift
+    while [ $# -gt 0 ]; do
+        case $1 in
+            key) xdotool key "$2" || fail "xdotool key $2"; shift 2 ;;
+            type) xdotool type --delay 150 "$2" || fail "xdotool type $2"; shift 2 ;;
+            pause) sleep "$2"; shift 2 ;;
+            check) check_window "$recording"; shift ;;
+        esac
+    done
+}
+
+screenshot() {  # sets shot to the file Print Screen saved
+    find "$work/run" "$HOME" -name "$program-*.png" -delete
+    xdotool key Print
+    for _ in $(seq 100); do
+        shot=$(find "$work/run" "$HOME" -name "$program-*.png" | head -1)
+        [ -n "$shot" ] && break
+        sleep 0.05
+    done
+    [ -n "$shot" ] || fail "Print Screen saved no screenshot"
+    sleep 0.3
+}
+
+# 2. The session, ended with the program's own stop key after a screenshot.
+start_recording "$work/session.keys"
+run_session "$work/session.keys" "${session[@]}"
+screenshot
+xdotool key "$stop_key"
+ended_with 0 "its stop key"
+head -1 "$work/session.keys" | grep -Eq "^# $program --clock [0-2][0-9]:[0-5][0-9]:[0-5][0-9]\.[0-9]{2}$" ||
+    fail "the recording starts [$(head -1 "$work/session.keys")]"
+# Every key pressed is in the recording, the stop key too ("text" counts its
+# characters; the session types no space and no quote).
+pressed=$(echo "${session[@]} key $stop_key" |
+    awk '{ for (i = 1; i < NF; i++) { if ($i == "key") n++; if ($i == "type") n += length($(i + 1)) } } END { print n }')
+recorded=$(grep -v "^#" "$work/session.keys" |
+    awk '{ for (i = 1; i <= NF; i++) if ($i !~ /^wait:/) n += ($i ~ /^".+"$/) ? length($i) - 2 : 1 } END { print n }')
+[ "$recorded" -eq "$pressed" ] || fail "$pressed keys pressed, $recorded recorded"
+waits=$(grep -o "wait:[0-9.]*" "$work/session.keys" | wc -l)
+replay_file "$work/session.keys" "$work/final.raw"
+"$probe" png "$shot" "$work/final.raw" || fail "the replay of the recording does not end with the last screenshot"
+[ "$(tail -1 "$work/final.raw.txt")" = "exit: 0" ] || fail "the replay ended [$(tail -1 "$work/final.raw.txt")]"
+head -n -2 "$work/final.raw.txt" | cmp -s - "$work/stdout" ||
+    fail "the replay printed [$(cat "$work/final.raw.txt")], the program [$(cat "$work/stdout")]"
+echo "session of $(grep -c . "$work/session.keys") lines, $waits waits: the replay ends as the window did"
+
+# 3. Stopped from outside: the recording ends with stop, after the time up to
+# it, and its replay ends with the window's last screenshot and stops the
+# program the same way.
+for how in "${outside_stops[@]}"; do
+    start_recording "$work/outside.keys"
+    run_session "$work/outside.keys" "${outside_session[@]}"
+    screenshot
+    if [ "$how" = close ]; then "$probe" close "$window" || fail "cannot close the window"; else kill -"$how" "$pid"; fi
+    ended_with 0 "$how"
+    tail -1 "$work/outside.keys" | grep -Eq "^wait:[0-9]+\.[0-9]{2} stop$" ||
+        fail "after $how the recording ends [$(tail -1 "$work/outside.keys")]"
+    replay_file "$work/outside.keys" "$work/outside.raw"
+    "$probe" png "$shot" "$work/outside.raw" || fail "after $how the replay does not end with the last screenshot"
+    [ "$(tail -1 "$work/outside.raw.txt")" = "exit: 0" ] || fail "the replay after $how ended [$(tail -1 "$work/outside.raw.txt")]"
+    head -n -2 "$work/outside.raw.txt" | cmp -s - "$work/stdout" ||
+        fail "the replay after $how printed [$(cat "$work/outside.raw.txt")], the program [$(cat "$work/stdout")]"
+    echo "stopped by $how: recorded to the end"
+done
+
+echo "PASS: $program recorded and replayed"
