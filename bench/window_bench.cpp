@@ -50,9 +50,12 @@ void BM_PlainConversionOfTheScaledFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainConversionOfTheScaledFrame)->Arg(1)->Arg(2)->Arg(3);
 
+// Whole scales (640, 1280, 1920 wide) and sizes between them: the window on a
+// 1366 x 768 laptop (920), full screen there (1024) and on a 1920 x 1080
+// screen (1440).
 void BM_ConversionWithScaling(benchmark::State& state) {
-    const int scale = static_cast<int>(state.range(0));
-    const screen::Rect picture{0, 0, 640 * scale, 480 * scale};
+    const int width = static_cast<int>(state.range(0));
+    const screen::Rect picture{0, 0, width, width * 3 / 4};
     std::vector<std::uint32_t> out(static_cast<std::size_t>(picture.width * picture.height));
     const auto pixels = pattern(0);
     const auto lut = colours();
@@ -62,8 +65,9 @@ void BM_ConversionWithScaling(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ConversionWithScaling)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(BM_ConversionWithScaling)->Arg(640)->Arg(1280)->Arg(1920)->Arg(920)->Arg(1024)->Arg(1440);
 
+// The window at its opening size, or at the benchmark's width and height.
 std::unique_ptr<screen::Window> open_window(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -73,7 +77,12 @@ std::unique_ptr<screen::Window> open_window(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return nullptr;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window->id()));
+    SDL_Window* sdl_window = SDL_GetWindowFromID(window->id());
+    if (state.range(0) > 0) {
+        SDL_SetWindowSize(sdl_window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        SDL_PumpEvents();
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
     state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + " " + std::to_string(surface ? surface->w : 0) +
                    "x" + std::to_string(surface ? surface->h : 0));
     return window;
@@ -90,7 +99,11 @@ void BM_PresentWholeFrame(benchmark::State& state) {
         SDL_PumpEvents();
     }
 }
-BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWholeFrame)
+    ->Args({0, 0})
+    ->Args({1366, 768})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
 
 // One text row changed, as when the calculator's hint rotates.
 void BM_PresentOneTextRow(benchmark::State& state) {
@@ -107,7 +120,7 @@ void BM_PresentOneTextRow(benchmark::State& state) {
         SDL_PumpEvents();
     }
 }
-BENCHMARK(BM_PresentOneTextRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentOneTextRow)->Args({0, 0})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 // Nothing changed: the rows are compared and nothing is presented.
 void BM_PresentUnchanged(benchmark::State& state) {
@@ -119,6 +132,6 @@ void BM_PresentUnchanged(benchmark::State& state) {
     for (auto _ : state) presented += window->present(pixels);
     if (presented != 0) state.SkipWithError("an unchanged screen was presented");
 }
-BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentUnchanged)->Args({0, 0})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

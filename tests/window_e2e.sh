@@ -98,6 +98,20 @@ start_program() {
     timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 }
 
+resize_to() {  # width, height
+    xdotool windowsize --sync "$window" "$1" "$2" 2>/dev/null || xdotool windowsize "$window" "$1" "$2"
+}
+
+has_size() {  # "W x H", when
+    local w h
+    for _ in $(seq 100); do
+        read -r w h < <("$probe" size "$window")
+        [ "$w x $h" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "the window is $w x $h $2, not $1"
+}
+
 shows() {  # what it is, for the message
     "$probe" match "$window" 20000 "${candidates[@]}" >/dev/null || fail "the window does not show $1"
 }
@@ -137,11 +151,23 @@ for key in "${steps[@]}"; do
 done
 echo "keys [$typed]: the window showed the replay's screens"
 
-# 3. Resized: the largest whole scale that fits, centred, black bars round it.
+# 3. Resizing and full screen.
+# Resized: the picture as large as it fits, centred, black bars round it.
 for size in "1500 1000" "900 700" "1280 960"; do
-    xdotool windowsize --sync "$window" $size 2>/dev/null || xdotool windowsize "$window" $size
+    resize_to $size
     shows "the screen in a window resized to $size"
 done
+
+# Full screen (Alt+Enter) fills the screen's height; leaving it brings back
+# the size the window had, here one set by hand with no window manager.
+resize_to 1000 750
+xdotool key alt+Return
+has_size "1920 x 1080" "in full screen"
+shows "the screen in full screen"
+xdotool key alt+Return
+has_size "1000 x 750" "after full screen"
+shows "the screen after full screen"
+resize_to 1280 960
 
 # 4. Print Screen saves the screen in the program's folder and is no key.
 xdotool key Print

@@ -1,6 +1,7 @@
 // Window geometry and the scaled palette conversion, without a window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "frame_conversion.h"
@@ -11,6 +12,40 @@ namespace {
 using screen::Rect;
 using screen::Size;
 
+struct WindowCase {
+    const char* name;
+    Size desktop;
+    Size window;
+};
+
+// The usable area is the desktop less its panels; the window fills about 90%
+// of it, or takes a whole scale that fits and comes within 10% of that.
+const WindowCase window_cases[] = {
+    {"FullHdTakesDouble", {1920, 1080}, {1280, 960}},
+    {"FullHdWithPanelTakesDouble", {1920, 1040}, {1280, 960}},
+    {"LaptopFillsNinetyPercentOfTheHeight", {1366, 740}, {888, 666}},
+    {"LaptopWithoutPanel", {1366, 768}, {920, 690}},
+    {"Sxga", {1280, 1024}, {1152, 864}},
+    {"Qhd", {2560, 1400}, {1680, 1260}},
+    {"UltraHdTakesFourTimes", {3840, 2160}, {2560, 1920}},
+    {"WholeScaleJustWithinTenPercent", {1920, 1186}, {1280, 960}},
+    {"WholeScaleJustTooSmall", {1920, 1187}, {1424, 1068}},
+    {"SmallerThanTheScreenStaysSingle", {600, 400}, {640, 480}},
+    {"NinetyPercentBelowTheScreenStaysSingle", {700, 530}, {640, 480}},
+};
+
+class NewWindow : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(NewWindow, FillsAboutNinetyPercentOfTheDesktopOrTakesAWholeScale) {
+    const WindowCase& c = GetParam();
+    const Size window = screen::window_size(c.desktop);
+    EXPECT_EQ(window, c.window);
+    EXPECT_EQ(window.width * 3, window.height * 4) << "the window has the screen's proportions";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, NewWindow, testing::ValuesIn(window_cases),
+                         [](const testing::TestParamInfo<WindowCase>& p) { return p.param.name; });
+
 struct ScaleCase {
     const char* name;
     Size desktop;
@@ -19,10 +54,8 @@ struct ScaleCase {
 
 const ScaleCase scale_cases[] = {
     {"FullHd", {1920, 1080}, 2},
-    {"FullHdWithPanel", {1920, 1040}, 2},
     {"Laptop", {1366, 768}, 1},
     {"Sxga", {1280, 1024}, 1},  // 2x would fill it edge to edge, frame left out
-    {"Qhd", {2560, 1440}, 2},
     {"UltraHd", {3840, 2160}, 4},
     {"JustFitsThree", {3 * 640 + 16, 3 * 480 + 48}, 3},
     {"OnePixelShort", {3 * 640 + 16, 3 * 480 + 47}, 2},
@@ -32,9 +65,7 @@ const ScaleCase scale_cases[] = {
 class DesktopScale : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(DesktopScale, IsTheLargestWholeFactorThatFits) {
-    const ScaleCase& c = GetParam();
-    EXPECT_EQ(screen::window_scale(c.desktop), c.scale);
-    EXPECT_EQ(screen::window_size(c.desktop), (Size{640 * c.scale, 480 * c.scale}));
+    EXPECT_EQ(screen::window_scale(GetParam().desktop), GetParam().scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopScale, testing::ValuesIn(scale_cases),
@@ -51,17 +82,18 @@ const PictureCase picture_cases[] = {
     {"Double", {1280, 960}, {0, 0, 1280, 960}},
     {"WiderBarsLeftAndRight", {1500, 960}, {110, 0, 1280, 960}},
     {"TallerBarsAboveAndBelow", {1280, 1000}, {0, 20, 1280, 960}},
-    {"NotQuiteDoubleStaysSingle", {1279, 959}, {319, 239, 640, 480}},
-    {"FullScreenFullHd", {1920, 1080}, {320, 60, 1280, 960}},
-    {"FullScreenUltraHd", {3840, 2160}, {640, 120, 2560, 1920}},
-    {"OddBarSplitsDown", {641, 481}, {0, 0, 640, 480}},
+    {"NotQuiteDoubleFills", {1279, 959}, {0, 0, 1278, 959}},
+    {"FullScreenFullHdFillsTheHeight", {1920, 1080}, {240, 0, 1440, 1080}},
+    {"FullScreenLaptop", {1366, 768}, {171, 0, 1024, 768}},
+    {"FullScreenUltraHd", {3840, 2160}, {480, 0, 2880, 2160}},
+    {"OddBarSplitsDown", {641, 481}, {0, 0, 641, 480}},
     {"SmallerShrinksToFourThirds", {320, 300}, {0, 30, 320, 240}},
     {"SmallerAndWide", {600, 300}, {100, 0, 400, 300}},
 };
 
 class Picture : public testing::TestWithParam<PictureCase> {};
 
-TEST_P(Picture, IsCentredAtAWholeScale) {
+TEST_P(Picture, IsTheLargestOfTheScreensProportionsCentred) {
     EXPECT_EQ(screen::picture_rect(GetParam().output), GetParam().picture);
 }
 
@@ -97,7 +129,7 @@ struct Output {
 TEST(Conversion, EveryScreenPixelBecomesAnSxSBlockAndTheBarsAreLeftAlone) {
     const auto pixels = pattern();
     Output out(1500, 1000);
-    const Rect picture = screen::picture_rect({out.width, out.height});
+    const Rect picture{110, 20, 1280, 960};
     screen::convert_frame(pixels, marked_colours(), out.pixels.data(), out.width, picture);
     long wrong = 0;
     for (int y = 0; y < out.height; ++y) {
@@ -151,6 +183,160 @@ TEST(Conversion, OutputRowsOfScreenRows) {
             << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
         EXPECT_EQ(rows.count, c.count)
             << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
+    }
+}
+
+// Scaling between whole factors, one axis at a time: output pixel i covers
+// the screen's stretch [i * L / n, (i + 1) * L / n).
+struct AxisCase {
+    int screen_length, output_length;
+};
+
+const AxisCase between_whole_factors[] = {
+    {640, 920},  {480, 690},  {640, 1024}, {480, 768},  {640, 1333}, {480, 1000},
+    {640, 1440}, {480, 1080}, {640, 1700}, {640, 2592}, {480, 1944}, {640, 641},
+};
+
+class SharpScaling : public testing::TestWithParam<AxisCase> {};
+
+TEST_P(SharpScaling, AnOutputPixelWithinOneScreenPixelShowsItAlone) {
+    const auto [length, n] = GetParam();
+    const auto samples = screen::axis_samples(length, n);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const long from = static_cast<long>(i) * length, to = static_cast<long>(i + 1) * length;  // times n
+        const screen::AxisSample s = samples[static_cast<std::size_t>(i)];
+        const int p = static_cast<int>(from / n);
+        if ((to - 1) / n == p) {
+            EXPECT_EQ(s, (screen::AxisSample{p, 256}))
+                << "output pixel " << i << " lies within screen pixel " << p;
+        } else {
+            // It straddles the edge between p and p + 1: it shows them, nothing else.
+            EXPECT_TRUE(s.first == p || (s.first == p + 1 && s.weight == 256)) << "output pixel " << i;
+        }
+    }
+}
+
+TEST_P(SharpScaling, OnlyOneOutputPixelAtAnEdgeBlendsAndEveryScreenPixelKeepsItsWidth) {
+    const auto [length, n] = GetParam();
+    const auto samples = screen::axis_samples(length, n);
+    std::vector<int> blends_at_edge(static_cast<std::size_t>(length), 0);
+    std::vector<double> width(static_cast<std::size_t>(length), 0.0);
+    for (const screen::AxisSample& s : samples) {
+        ASSERT_GE(s.first, 0);
+        ASSERT_LT(s.first + (s.weight < 256 ? 1 : 0), length);
+        ASSERT_GT(s.weight, 0);
+        width[static_cast<std::size_t>(s.first)] += s.weight / 256.0;
+        if (s.weight < 256) {
+            ++blends_at_edge[static_cast<std::size_t>(s.first)];
+            width[static_cast<std::size_t>(s.first + 1)] += 1 - s.weight / 256.0;
+        }
+    }
+    const double scale = static_cast<double>(n) / length;
+    double narrowest = 1e9, widest = 0;
+    for (int p = 0; p < length; ++p) {
+        EXPECT_LE(blends_at_edge[static_cast<std::size_t>(p)], 1) << "edge after screen pixel " << p;
+        // The first and last pixels lose half a pixel's blend to the picture's edge.
+        if (p == 0 || p == length - 1) continue;
+        narrowest = std::min(narrowest, width[static_cast<std::size_t>(p)]);
+        widest = std::max(widest, width[static_cast<std::size_t>(p)]);
+    }
+    // Nearest neighbour alone would make some pixels a whole output pixel wider
+    // than others.
+    EXPECT_LT(widest - narrowest, 0.5) << "at " << scale << "x";
+    EXPECT_NEAR((narrowest + widest) / 2, scale, 0.25);
+}
+
+TEST_P(SharpScaling, WholeFactorsAreExact) {
+    const int length = GetParam().screen_length;
+    for (int factor = 1; factor <= 5; ++factor) {
+        const auto samples = screen::axis_samples(length, factor * length);
+        for (int i = 0; i < factor * length; ++i)
+            ASSERT_EQ(samples[static_cast<std::size_t>(i)], (screen::AxisSample{i / factor, 256}))
+                << factor << "x, output pixel " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SharpScaling, testing::ValuesIn(between_whole_factors),
+                         [](const testing::TestParamInfo<AxisCase>& p) {
+                             return std::to_string(p.param.screen_length) + "To" +
+                                    std::to_string(p.param.output_length);
+                         });
+
+// Output colours with one byte per channel, as a window's.
+screen::OutputColours rgb_colours() {
+    screen::OutputColours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = 0xFF000000u | (std::uint32_t{screen::palette[i].red} << 16) |
+                     (std::uint32_t{screen::palette[i].green} << 8) | screen::palette[i].blue;
+    }
+    return colours;
+}
+
+int channel(std::uint32_t colour, int k) { return static_cast<int>(colour >> (8 * k) & 0xFF); }
+
+// Every output pixel, from the geometry alone: one wholly within a screen
+// pixel has its colour exactly; one across an edge lies, channel by channel,
+// between the colours of the screen pixels it covers.
+TEST(SharpConversion, ShowsEachScreenPixelExactlyAndBlendsOnlyAtItsEdges) {
+    const auto pixels = pattern();
+    const auto colours = rgb_colours();
+    for (const Size size : {Size{1366, 768}, Size{1920, 1080}, Size{1500, 1000}}) {
+        Output out(size.width, size.height);
+        const Rect picture = screen::picture_rect(size);
+        screen::convert_frame(pixels, colours, out.pixels.data(), out.width, picture);
+        long wrong = 0, blended = 0;
+        for (int y = 0; y < out.height; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                const int px = x - picture.x, py = y - picture.y;
+                if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) {
+                    wrong += out.at(x, y) != untouched;
+                    continue;
+                }
+                const int x0 = px * 640 / picture.width, x1 = ((px + 1) * 640 - 1) / picture.width;
+                const int y0 = py * 480 / picture.height, y1 = ((py + 1) * 480 - 1) / picture.height;
+                auto colour = [&](int sx, int sy) {
+                    return colours[pixels[static_cast<std::size_t>(sy * 640 + sx)]];
+                };
+                if (x0 == x1 && y0 == y1) {
+                    wrong += out.at(x, y) != colour(x0, y0);
+                    continue;
+                }
+                blended += out.at(x, y) != colour(x0, y0);
+                for (int k = 0; k < 4; ++k) {
+                    int low = 255, high = 0;
+                    for (int sy = y0; sy <= y1; ++sy) {
+                        for (int sx = x0; sx <= x1; ++sx) {
+                            low = std::min(low, channel(colour(sx, sy), k));
+                            high = std::max(high, channel(colour(sx, sy), k));
+                        }
+                    }
+                    const int c = channel(out.at(x, y), k);
+                    wrong += c < low || c > high;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << size.width << "x" << size.height;
+        EXPECT_GT(blended, 0) << size.width << "x" << size.height;
+    }
+}
+
+// A row range rewrites every output row that shows those rows, the blended
+// rows on either side included: the result is that of a whole conversion.
+TEST(SharpConversion, ARowRangeGivesWhatAWholeConversionGives) {
+    auto before = pattern();
+    auto after = before;
+    for (int y = 100; y <= 110; ++y) {
+        for (int x = 0; x < 640; ++x) after[static_cast<std::size_t>(y * 640 + x)] ^= 9;
+    }
+    const auto colours = rgb_colours();
+    for (const Rect picture : {Rect{0, 0, 920, 690}, Rect{240, 0, 1440, 1080}, Rect{0, 0, 1280, 960}}) {
+        Output partial(picture.x + picture.width, picture.height),
+            whole(picture.x + picture.width, picture.height);
+        screen::convert_frame(before, colours, partial.pixels.data(), partial.width, picture);
+        screen::convert_frame(after, colours, partial.pixels.data(), partial.width, picture, 100, 110);
+        screen::convert_frame(after, colours, whole.pixels.data(), whole.width, picture);
+        EXPECT_EQ(partial.pixels, whole.pixels) << picture.width << "x" << picture.height;
     }
 }
 

@@ -9,8 +9,9 @@
 //   window_probe close WINDOW                     sends WM_DELETE_WINDOW
 //
 // RAW files hold 640 x 480 colour numbers, row by row (lorpavin-replay --raw).
-// The window must show the screen at a whole scale s, centred, every screen
-// pixel an s x s block of its palette colour and the rest black.
+// The window must show the screen as large as it fits, centred, every screen
+// pixel in its palette colour (blended with its neighbour only across their
+// edge) and the rest black.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -103,28 +104,53 @@ bool capture(Display* display, Window window, Picture* picture) {
     return true;
 }
 
-// How far the picture is from showing the screen: 0 when it shows it exactly.
-long differences(const Picture& picture, const ScreenColours& screen, std::string* first) {
-    const int scale = std::min(picture.w / width, picture.h / height);
-    if (scale < 1) {
-        *first = "window " + std::to_string(picture.w) + "x" + std::to_string(picture.h) +
-                 " is smaller than the screen";
-        return static_cast<long>(width) * height;
+// The screen's place in a picture: the largest rectangle of its proportions
+// that fits, centred.
+struct Place {
+    int left, top, w, h;
+};
+Place place_in(const Picture& picture) {
+    if (picture.w * height <= picture.h * width) {
+        const int h = picture.w * height / width;
+        return {0, (picture.h - h) / 2, picture.w, h};
     }
-    const int left = (picture.w - width * scale) / 2, top = (picture.h - height * scale) / 2;
+    const int w = picture.h * width / height;
+    return {(picture.w - w) / 2, 0, w, picture.h};
+}
+
+// How far the picture is from showing the screen: 0 when it shows it. A
+// window pixel that lies wholly within one screen pixel has its palette
+// colour; one across the edge of screen pixels lies, channel by channel,
+// between their colours; the rest is black.
+long differences(const Picture& picture, const ScreenColours& screen, std::string* first) {
+    const Place place = place_in(picture);
     long wrong = 0;
     auto note = [&](int x, int y, const std::string& what) {
         if (wrong++ == 0)
             *first = what + " at window pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     };
+    auto colour = [&](int sx, int sy) { return palette[screen[static_cast<std::size_t>(sy * width + sx)]]; };
     for (int y = 0; y < picture.h; ++y) {
         for (int x = 0; x < picture.w; ++x) {
-            const int sx = x - left, sy = y - top;
-            const bool inside = sx >= 0 && sy >= 0 && sx < width * scale && sy < height * scale;
-            const Rgb want = inside
-                                 ? palette[screen[static_cast<std::size_t>(sy / scale * width + sx / scale)]]
-                                 : Rgb{0, 0, 0};
-            if (!(picture.at(x, y) == want)) note(x, y, inside ? "wrong colour" : "bar not black");
+            const int px = x - place.left, py = y - place.top;
+            const Rgb got = picture.at(x, y);
+            if (px < 0 || py < 0 || px >= place.w || py >= place.h) {
+                if (!(got == Rgb{0, 0, 0})) note(x, y, "bar not black");
+                continue;
+            }
+            const int x0 = px * width / place.w, x1 = ((px + 1) * width - 1) / place.w;
+            const int y0 = py * height / place.h, y1 = ((py + 1) * height - 1) / place.h;
+            Rgb low{255, 255, 255}, high{0, 0, 0};
+            for (int sy = y0; sy <= y1; ++sy) {
+                for (int sx = x0; sx <= x1; ++sx) {
+                    const Rgb c = colour(sx, sy);
+                    low = {std::min(low.r, c.r), std::min(low.g, c.g), std::min(low.b, c.b)};
+                    high = {std::max(high.r, c.r), std::max(high.g, c.g), std::max(high.b, c.b)};
+                }
+            }
+            const bool inside = got.r >= low.r && got.r <= high.r && got.g >= low.g && got.g <= high.g &&
+                                got.b >= low.b && got.b <= high.b;
+            if (!inside) note(x, y, x0 == x1 && y0 == y1 ? "wrong colour" : "wrong blend");
         }
     }
     return wrong;

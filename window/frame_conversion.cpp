@@ -1,20 +1,62 @@
 #include "frame_conversion.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace screen {
 
+std::vector<AxisSample> axis_samples(int screen_length, int output_length) {
+    std::vector<AxisSample> samples(static_cast<std::size_t>(std::max(output_length, 0)));
+    if (output_length <= screen_length || output_length % screen_length == 0) {
+        for (int i = 0; i < output_length; ++i)
+            samples[static_cast<std::size_t>(i)] = {
+                static_cast<int>(static_cast<long>(i) * screen_length / output_length), full_weight};
+        return samples;
+    }
+    // The scaled-up screen has factor pixels per screen pixel; output pixel i
+    // samples it at its centre, (i + 1/2) * upscaled / output - 1/2, between
+    // the two upscaled pixels round that point. In integers: the point is
+    // numerator / denominator.
+    const long factor = output_length / screen_length + 1;
+    const long upscaled = screen_length * factor;
+    const long denominator = 2L * output_length;
+    for (int i = 0; i < output_length; ++i) {
+        const long numerator = (2L * i + 1) * upscaled - output_length;
+        const long left = numerator / denominator;
+        const long right = std::min(left + 1, upscaled - 1);
+        const long towards_right = (numerator % denominator * full_weight + denominator / 2) / denominator;
+        AxisSample& sample = samples[static_cast<std::size_t>(i)];
+        sample.first = static_cast<int>(left / factor);
+        if (right / factor == left / factor || towards_right == 0) continue;
+        if (towards_right == full_weight) {
+            sample.first = static_cast<int>(right / factor);
+            continue;
+        }
+        sample.weight = static_cast<int>(full_weight - towards_right);
+    }
+    return samples;
+}
+
 RowSpan output_rows(Rect picture, int first_row, int last_row) {
     if (picture.height <= 0 || first_row > last_row) return {};
-    // Output row y shows screen row y * 480 / height: the first y at or past
-    // first_row, up to the first y past last_row.
-    auto first_showing = [&](int row) { return (row * picture.height + screen_height - 1) / screen_height; };
-    const int first = first_showing(first_row);
-    return {first, first_showing(last_row + 1) - first};
+    const std::vector<AxisSample> rows = axis_samples(screen_height, picture.height);
+    auto last_shown = [](const AxisSample& s) { return s.first + (s.weight < full_weight ? 1 : 0); };
+    // Both ends of each output row's screen rows only grow down the picture.
+    const auto begin = std::find_if(rows.begin(), rows.end(),
+                                    [&](const AxisSample& s) { return last_shown(s) >= first_row; });
+    const auto end = std::find_if(begin, rows.end(), [&](const AxisSample& s) { return s.first > last_row; });
+    return {static_cast<int>(begin - rows.begin()), static_cast<int>(end - begin)};
 }
 
 namespace {
+
+// a * weight + b * (256 - weight), out of 256, in each of the four bytes.
+inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
+    const auto wa = static_cast<std::uint32_t>(weight), wb = full_weight - wa;
+    const std::uint32_t odd = ((a & 0x00FF00FFu) * wa + (b & 0x00FF00FFu) * wb) >> 8 & 0x00FF00FFu;
+    const std::uint32_t even = (((a >> 8) & 0x00FF00FFu) * wa + ((b >> 8) & 0x00FF00FFu) * wb) & 0xFF00FF00u;
+    return odd | even;
+}
 
 // One screen row at a whole scale: each pixel looked up once, written scale times.
 template <int scale>
@@ -43,40 +85,91 @@ void convert_row_at(int scale, const std::uint8_t* source, const OutputColours& 
     }
 }
 
+// One screen row at any width, by the columns' samples.
+void convert_row_by(const std::vector<AxisSample>& columns, const std::uint8_t* source,
+                    const OutputColours& colours, std::uint32_t* row) {
+    for (const AxisSample& c : columns) {
+        const std::uint32_t colour = colours[source[c.first] & 15];
+        *row++ =
+            c.weight == full_weight ? colour : blend(colour, colours[source[c.first + 1] & 15], c.weight);
+    }
+}
+
+// The screen rows scaled across the picture. The last two scaled rows are
+// remembered where they were written, in the output or in a scratch row: an
+// output row that shows one screen row again is a copy, one that blends two
+// screen rows needs both.
+class ScaledRows {
+public:
+    ScaledRows(const Pixels& pixels, const OutputColours& colours, int width)
+        : pixels_(pixels),
+          colours_(colours),
+          width_(width),
+          whole_scale_(width % screen_width == 0 ? width / screen_width : 0),
+          scratch_(2 * static_cast<std::size_t>(width)) {
+        if (whole_scale_ == 0) columns_ = axis_samples(screen_width, width);
+    }
+    // Screen row y, scaled, into destination.
+    void put(int y, std::uint32_t* destination) {
+        if (const std::uint32_t* held = find(y)) {
+            std::memcpy(destination, held, static_cast<std::size_t>(width_) * sizeof(std::uint32_t));
+        } else {
+            convert(y, destination);
+        }
+        hold(y, destination);
+    }
+    // Screen row y, scaled.
+    const std::uint32_t* get(int y) {
+        if (const std::uint32_t* held = find(y)) return held;
+        std::uint32_t* row = scratch_.data() + static_cast<std::ptrdiff_t>(y & 1) * width_;
+        convert(y, row);
+        hold(y, row);
+        return row;
+    }
+
+private:
+    struct Held {
+        int y = -1;
+        const std::uint32_t* row = nullptr;
+    };
+    const std::uint32_t* find(int y) const { return held_[y & 1].y == y ? held_[y & 1].row : nullptr; }
+    void hold(int y, const std::uint32_t* row) { held_[y & 1] = {y, row}; }
+    void convert(int y, std::uint32_t* row) const {
+        const std::uint8_t* source = pixels_.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
+        if (whole_scale_ > 0) {
+            convert_row_at(whole_scale_, source, colours_, row);
+        } else {
+            convert_row_by(columns_, source, colours_, row);
+        }
+    }
+
+    const Pixels& pixels_;
+    const OutputColours& colours_;
+    int width_;
+    int whole_scale_;
+    std::vector<AxisSample> columns_;
+    std::vector<std::uint32_t> scratch_;
+    Held held_[2];
+};
+
 }  // namespace
 
-// Each screen row is converted once into the first output row that shows it;
-// the other output rows of that screen row are copies.
 void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
                    Rect picture, int first_row, int last_row) {
     if (picture.width <= 0 || picture.height <= 0) return;
-    const int whole_scale = picture.width % screen_width == 0 ? picture.width / screen_width : 0;
-    std::vector<int> source_x;
-    if (whole_scale == 0) {
-        source_x.resize(static_cast<std::size_t>(picture.width));
-        for (int x = 0; x < picture.width; ++x)
-            source_x[static_cast<std::size_t>(x)] = x * screen_width / picture.width;
-    }
-    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * sizeof(std::uint32_t);
-    int previous_source_y = -1;
-    const std::uint32_t* previous_row = nullptr;
-    const RowSpan rows = output_rows(picture, first_row, last_row);
-    for (int y = rows.first; y < rows.first + rows.count; ++y) {
-        std::uint32_t* row = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
-        const int source_y = y * screen_height / picture.height;
-        if (source_y == previous_source_y) {
-            std::memcpy(row, previous_row, row_bytes);
+    const std::vector<AxisSample> rows = axis_samples(screen_height, picture.height);
+    ScaledRows scaled(pixels, colours, picture.width);
+    const RowSpan span = output_rows(picture, first_row, last_row);
+    for (int y = span.first; y < span.first + span.count; ++y) {
+        std::uint32_t* out = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
+        const AxisSample& r = rows[static_cast<std::size_t>(y)];
+        if (r.weight == full_weight) {
+            scaled.put(r.first, out);
             continue;
         }
-        const std::uint8_t* source = pixels.data() + static_cast<std::size_t>(source_y * screen_width);
-        if (whole_scale > 0) {
-            convert_row_at(whole_scale, source, colours, row);
-        } else {
-            for (int x = 0; x < picture.width; ++x)
-                row[x] = colours[source[source_x[static_cast<std::size_t>(x)]] & 15];
-        }
-        previous_source_y = source_y;
-        previous_row = row;
+        const std::uint32_t* upper = scaled.get(r.first);
+        const std::uint32_t* lower = scaled.get(r.first + 1);
+        for (int x = 0; x < picture.width; ++x) out[x] = blend(upper[x], lower[x], r.weight);
     }
 }
 

@@ -44,14 +44,22 @@ Size usable_desktop() {
     return {bounds.w, bounds.h};
 }
 
+bool byte_channels(const SDL_PixelFormat* format) {
+    auto byte = [](Uint32 mask) {
+        return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
+    };
+    return format->BytesPerPixel == 4 && byte(format->Rmask) && byte(format->Gmask) && byte(format->Bmask);
+}
+
 }  // namespace
 
 // Drawing path: the window's own software framebuffer (shared memory with an
-// X server), filled by our conversion, which scales by whole factors while it
-// looks up the palette. SDL's renderers would add a GL context on a software
-// rasteriser here (dozens of threads, about 100 MB, a window made twice) and
-// a second scaling pass; with a GPU they would be fine, but the framebuffer
-// path costs less everywhere and shows the same pixels.
+// X server), filled by our conversion, which scales (exactly at whole factors,
+// sharply between them) while it looks up the palette. SDL's renderers would
+// add a GL context on a software rasteriser here (dozens of threads, about
+// 100 MB, a window made twice) and a second scaling pass; with a GPU they
+// would be fine, but the framebuffer path costs less everywhere and shows the
+// same pixels.
 std::unique_ptr<Window> Window::open(std::string_view title, std::string* error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SIGINT and SIGTERM are the window display's own business.
@@ -92,15 +100,11 @@ Window::~Window() {
 
 std::uint32_t Window::id() const { return SDL_GetWindowID(window_); }
 
-void Window::toggle_full_screen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-// The surface to convert into: the window's own when its pixels are 32-bit,
+// The surface to convert into: the window's own when its pixels are 32-bit
+// with a byte for each channel, as blending between whole scales needs;
 // otherwise a 32-bit one of the picture's size that is blitted across.
 SDL_Surface* Window::output_for(SDL_Surface* surface, Rect picture) {
-    if (surface->format->BytesPerPixel == 4) return surface;
+    if (byte_channels(surface->format)) return surface;
     if (!staging_ || staging_->w != picture.width || staging_->h != picture.height) {
         if (staging_) SDL_FreeSurface(staging_);
         staging_ =

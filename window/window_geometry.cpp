@@ -6,6 +6,17 @@
 
 namespace screen {
 
+namespace {
+
+// The largest size of the screen's proportions within room, filling one side.
+Size four_thirds_within(Size room) {
+    if (room.width * screen_height <= room.height * screen_width)
+        return {room.width, room.width * screen_height / screen_width};
+    return {room.height * screen_width / screen_height, room.height};
+}
+
+}  // namespace
+
 int window_scale(Size usable_desktop) {
     const int across = (usable_desktop.width - frame_allowance_width) / screen_width;
     const int down = (usable_desktop.height - frame_allowance_height) / screen_height;
@@ -13,19 +24,18 @@ int window_scale(Size usable_desktop) {
 }
 
 Size window_size(Size usable_desktop) {
-    const int scale = window_scale(usable_desktop);
-    return {screen_width * scale, screen_height * scale};
+    // Whole multiples of 4 x 3, so that the window itself has no bars.
+    const int unit = std::min(usable_desktop.width * window_fill_tenths / 10 / 4,
+                              usable_desktop.height * window_fill_tenths / 10 / 3);
+    const Size fill{4 * unit, 3 * unit};
+    const int whole = window_scale(usable_desktop);
+    if (whole * screen_width * 10 >= fill.width * 9 || fill.width < screen_width)
+        return {screen_width * whole, screen_height * whole};
+    return fill;
 }
 
 Rect picture_rect(Size output) {
-    const int scale = std::min(output.width / screen_width, output.height / screen_height);
-    Size picture{screen_width * scale, screen_height * scale};
-    if (scale < 1) {
-        // Too small for even one pixel per pixel: shrink, keeping 4:3.
-        picture = output.width * screen_height <= output.height * screen_width
-                      ? Size{output.width, output.width * screen_height / screen_width}
-                      : Size{output.height * screen_width / screen_height, output.height};
-    }
+    const Size picture = four_thirds_within(output);
     return {(output.width - picture.width) / 2, (output.height - picture.height) / 2, picture.width,
             picture.height};
 }

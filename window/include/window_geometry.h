@@ -23,14 +23,22 @@ struct Rect {
 inline constexpr int frame_allowance_width = 16;
 inline constexpr int frame_allowance_height = 48;
 
+// The share of the desktop's usable area, in tenths, that a new window fills.
+inline constexpr int window_fill_tenths = 9;
+
 // The largest whole scale at which the window, with its frame, fits the
 // desktop's usable area; 1 when not even that fits.
 int window_scale(Size usable_desktop);
+
+// A new window's size: the largest 4:3 size within about 90% of the desktop's
+// usable area, never below 640 x 480. A whole scale that fits the desktop
+// and comes within 10% of that size is taken instead, so that a common
+// screen shows the pixels exactly.
 Size window_size(Size usable_desktop);
 
-// The screen's picture in an output of the given pixel size: the largest whole
-// scale that fits, centred, with black bars round it. An output smaller than
-// the screen gets the largest picture of the screen's proportions that fits.
+// The screen's picture in an output of the given pixel size: the largest
+// picture of the screen's proportions that fits, centred, with black bars
+// round it.
 Rect picture_rect(Size output);
 
 }  // namespace screen

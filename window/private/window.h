@@ -28,6 +28,8 @@ public:
     bool present(const Pixels& pixels);
     // The window lost its picture (uncovered, resized): show it all again.
     void repaint() { repaint_ = true; }
+    // Full screen on or off; back from full screen, the window takes the place
+    // and size it had before.
     void toggle_full_screen();
     std::uint32_t id() const;
     SDL_Window* sdl_window() const { return window_; }
@@ -46,7 +48,9 @@ private:
     OutputColours colours_{};
     SDL_Surface* staging_ = nullptr;  // for windows whose pixels are not 32-bit
     long presents_ = 0;
-    Pixels shown_{};  // what the window shows
+    Rect windowed_{};               // the place and size before full screen
+    bool own_full_screen_ = false;  // made without a window manager
+    Pixels shown_{};                // what the window shows
     bool repaint_ = true;
 };
 
