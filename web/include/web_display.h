@@ -1,0 +1,64 @@
+// Running a program in a web page. The page's script (page/page.js) shows the
+// screen on a canvas, passes the browser's keyboard events and on-screen keys
+// in, sounds the bell and offers a new start; the program's loop keeps its
+// shape: a poll that finds no key hands control back to the browser until a
+// key arrives or a short time has passed.
+#pragma once
+
+#include <string>
+
+#include "display.h"
+#include "program.h"
+
+namespace web {
+
+// Runs the program again and again, the text screen it leaves shown between
+// runs until a key or the page's start button asks for a new run. Never returns.
+[[noreturn]] void run_in_page(const screen::Program& program);
+
+class WebDisplay final : public screen::Display {
+public:
+    // The longest a waiting poll leaves the program asleep: keys wake it at
+    // once; the calculator's hints only need the clock looked at a few times
+    // a second.
+    static constexpr int idle_wait_ms = 50;
+    // A program busy drawing and polling hands control back this often, so
+    // that the page shows its progress and the tab never stops answering.
+    static constexpr double frame_interval_ms = 16;
+    // What a key starts is first shown this soon, within the frame the key
+    // came in.
+    static constexpr double first_show_ms = 8;
+    // The fatal report's pause before it waits for a key.
+    static constexpr int report_pause_ms = 200;
+    // Drawing operations between looks at the clock; each takes well under a
+    // microsecond, a look at the clock about as long.
+    static constexpr int draws_per_clock_look = 64;
+
+    WebDisplay();
+
+    void open_graphics(std::string_view program_name) override;
+    void close_graphics() override;
+    void drew() override;
+    void collect_keys(screen::KeyBuffer& buffer) override;
+    int time_of_day_hundredths() override;
+    void beep() override;
+    void write_text(std::string_view text) override;
+    void write_error(std::string_view text) override;
+    void wait_for_key(screen::KeyBuffer& buffer) override;
+
+    // After a run: the text screen it left, until a key or the start button.
+    void wait_for_new_start(int exit_status);
+
+private:
+    void present();
+    void take_keys(screen::KeyBuffer& buffer);
+
+    bool graphics_ = false;
+    bool changed_ = true;           // drawn, or text written, since the page last showed the screen
+    bool drew_since_poll_ = false;  // the program is busy drawing, not waiting
+    int draws_since_clock_ = 0;
+    double next_show_ms_ = 0;
+    std::string text_;
+};
+
+}  // namespace web

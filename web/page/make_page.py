@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Writes one program's self-contained web page: the page template with the
+page's script, the program's module (its WebAssembly inside) and the program's
+data files (base64) put in, so that the one file runs from disk or any server."""
+import argparse
+import base64
+import html
+import json
+import pathlib
+
+# Per program: the page's description, whether it reads a settings file, and
+# its on-screen keys (label, KeyboardEvent.code, KeyboardEvent.key).
+ARROWS = [("\u2190", "ArrowLeft", "ArrowLeft"), ("\u2192", "ArrowRight", "ArrowRight")]
+PROGRAMS = {
+    "quovelin": {
+        "description": "quovelin, berekening van de dwarsscheepse tewaterlating",
+        "settings": True,
+        "keys": [(str(d), f"Digit{d}", str(d)) for d in (1, 2, 3, 4, 5, 6, 7, 8, 9, 0)]
+        + [(".", "Period", ".")] + ARROWS
+        + [("\u232b", "Backspace", "Backspace"), ("Del", "Delete", "Delete"), ("Enter", "Enter", "Enter"),
+           ("Esc", "Escape", "Escape")],
+    },
+    "darnepok": {
+        "description": "darnepok, simulator van de dwarsscheepse tewaterlating",
+        "settings": False,
+        "keys": ARROWS + [("Esc", "Escape", "Escape")],
+    },
+}
+
+SETTINGS_BUTTON = ('<label title="Een ander quovelin.dat: kies een bestand of sleep het op de pagina">'
+                   'Instellingenbestand\u2026<input type="file" id="settings-file"></label>')
+
+
+def key_buttons(keys):
+    return "".join(
+        f'<button type="button" data-code="{code}" data-key="{html.escape(key)}"'
+        f' aria-label="{html.escape(code)}">{html.escape(label)}</button>'
+        for label, code, key in keys)
+
+
+def inline_script(text):
+    # Nothing in a script element may close it early.
+    return text.replace("</script", "<\\/script")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--program", required=True, choices=sorted(PROGRAMS))
+    parser.add_argument("--module", required=True, help="the emscripten output script")
+    parser.add_argument("--data", nargs="*", default=[], help="files for the program's folder")
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+
+    here = pathlib.Path(__file__).parent
+    program = PROGRAMS[args.program]
+    files = {pathlib.Path(f).name: base64.b64encode(pathlib.Path(f).read_bytes()).decode() for f in args.data}
+    replacements = {
+        "@PROGRAM@": args.program,
+        "@DESCRIPTION@": html.escape(program["description"]),
+        "@TOUCH_KEYS@": key_buttons(program["keys"]),
+        "@SETTINGS_BUTTON@": SETTINGS_BUTTON if program["settings"] else "",
+        "@FILES@": inline_script(json.dumps(files)),
+        "@PAGE_SCRIPT@": inline_script((here / "page.js").read_text()),
+        "@MODULE_SCRIPT@": inline_script(pathlib.Path(args.module).read_text()),
+    }
+    page = (here / "page.html").read_text()
+    for placeholder, text in replacements.items():
+        page = page.replace(placeholder, text)
+    pathlib.Path(args.out).write_text(page)
+
+
+if __name__ == "__main__":
+    main()

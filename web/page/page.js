@@ -1,0 +1,295 @@
+// The page around a program: the canvas the screen is shown on, the keyboard
+// and the on-screen keys, the bell, the settings file and a new start. The
+// program's module (built by emscripten) calls the functions of `page`.
+"use strict";
+
+(function () {
+    const program = document.body.dataset.program;
+    const canvas = document.getElementById("screen");
+    const context = canvas.getContext("2d", { alpha: false });
+    const stage = document.getElementById("stage");
+    const touchKeys = document.getElementById("keys");
+    const showKeys = document.getElementById("show-keys");
+    const newStart = document.getElementById("new-start");
+    const status = document.getElementById("status");
+    const palette = new Uint32Array(16);
+    let image = null;
+    let wakeUp = null;
+    let ready = false;
+    let audio = null;
+    let tone = null;
+    const yieldChannel = new MessageChannel();
+    const yields = [];
+    yieldChannel.port1.onmessage = () => yields.shift()();
+
+    // The screen's whole-number scale: the largest at which 640 x 480 screen
+    // pixels fit the space, in the device's own pixels; smaller than that
+    // space, the largest picture of its proportions that fits.
+    function layout() {
+        const ratio = window.devicePixelRatio || 1;
+        const width = stage.clientWidth * ratio, height = stage.clientHeight * ratio;
+        const fit = Math.min(width / 640, height / 480);
+        const scale = fit >= 1 ? Math.floor(fit) : fit;
+        canvas.style.width = (canvas.width * scale) / ratio + "px";
+        canvas.style.height = (canvas.height * scale) / ratio + "px";
+    }
+
+    const page = {
+        // Figures for the tests and the measuring script.
+        frames: 0,
+        waits: 0,
+        waiting: false,
+        running: false,
+        exitStatus: null,
+        firstFrame: null,
+        keyTime: null,
+        keyToFrame: [],
+
+        setPalette(rgb) {
+            for (let i = 0; i < 16; i++) {
+                palette[i] = 0xff000000 | (rgb[i * 3 + 2] << 16) | (rgb[i * 3 + 1] << 8) | rgb[i * 3];
+            }
+        },
+
+        // Colour numbers, row by row, width x height.
+        show(colours, width, height) {
+            if (canvas.width !== width || canvas.height !== height) {
+                canvas.width = width;
+                canvas.height = height;
+                image = null;
+                layout();
+            }
+            if (!image) image = context.createImageData(width, height);
+            const out = new Uint32Array(image.data.buffer);
+            for (let i = 0; i < out.length; i++) out[i] = palette[colours[i] & 15];
+            context.putImageData(image, 0, 0);
+            page.frames++;
+            const now = performance.now();
+            if (page.firstFrame === null) page.firstFrame = now;
+            if (page.keyTime !== null) {
+                page.keyToFrame.push(now - page.keyTime);
+                page.keyTime = null;
+            }
+        },
+
+        // Resolves after ms, or as soon as a key arrives. idle: the program
+        // has nothing to do until then.
+        wait(ms, idle) {
+            if (idle) {
+                page.waits++;
+                page.waiting = true;
+                page.keyTime = null;  // that key changed nothing on the screen
+            }
+            return new Promise((resolve) => {
+                let timer = null;
+                let over = false;
+                const done = () => {
+                    if (over) return;
+                    over = true;
+                    if (timer !== null) clearTimeout(timer);
+                    if (wakeUp === done) wakeUp = null;
+                    page.waiting = false;
+                    resolve();
+                };
+                wakeUp = done;
+                // A moment for the browser: a message comes back sooner
+                // than the shortest timeout.
+                if (ms === 0) {
+                    yields.push(done);
+                    yieldChannel.port2.postMessage(0);
+                } else {
+                    timer = setTimeout(done, ms);
+                }
+            });
+        },
+
+        // 800 Hz for a quarter of a second; a ring while it sounds starts it again.
+        beep() {
+            if (!audio || audio.state !== "running") return;
+            try {
+                if (tone) tone.stop();
+                const oscillator = audio.createOscillator();
+                const gain = audio.createGain();
+                oscillator.type = "square";
+                oscillator.frequency.value = 800;
+                gain.gain.value = 0.15;
+                oscillator.connect(gain).connect(audio.destination);
+                oscillator.start();
+                oscillator.stop(audio.currentTime + 0.25);
+                oscillator.onended = () => {
+                    if (tone === oscillator) tone = null;
+                };
+                tone = oscillator;
+            } catch (e) {
+                tone = null;
+            }
+        },
+
+        programRunning(running, exitStatus) {
+            page.running = running;
+            page.exitStatus = running ? null : exitStatus;
+            newStart.hidden = running;
+        },
+
+        // A key for the program, as the browser names it; what the page
+        // should do with the event that brought it.
+        key(code, key, modifiers) {
+            if (!ready) return 0;
+            const module = window.Module;
+            const size = module.lengthBytesUTF8(code) + module.lengthBytesUTF8(key) + 2;
+            const text = module._malloc(size);
+            const keyAt = text + module.lengthBytesUTF8(code) + 1;
+            module.stringToUTF8(code, text, size);
+            module.stringToUTF8(key, keyAt, size - (keyAt - text));
+            const action = module._lorpavin_key_down(text, keyAt, modifiers);
+            module._free(text);
+            if (action === 1 || action === 2) {
+                page.keyTime = performance.now();
+                if (wakeUp) wakeUp();
+            }
+            return action;
+        },
+    };
+
+    // Browsers let a page make sound only after the user did something.
+    function startAudio() {
+        try {
+            if (!audio) {
+                const AudioContext = window.AudioContext || window.webkitAudioContext;
+                if (!AudioContext) return;
+                audio = new AudioContext();
+            }
+            if (audio.state === "suspended") audio.resume().catch(() => {});
+        } catch (e) {
+            audio = null;
+        }
+    }
+
+    function modifiers(event) {
+        return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+    }
+
+    document.addEventListener("keydown", (event) => {
+        if (event.isComposing || event.target.tagName === "INPUT") return;
+        startAudio();
+        const action = page.key(event.code, event.key, modifiers(event));
+        if (action === 1) event.preventDefault();
+        if (action === 3) {
+            event.preventDefault();
+            if (!event.repeat) toggleFullScreen();
+        }
+        if (action === 4) {
+            event.preventDefault();
+            if (!event.repeat) saveScreenshot();
+        }
+    });
+
+    function toggleFullScreen() {
+        if (document.fullscreenElement) {
+            document.exitFullscreen().catch(() => {});
+        } else if (document.documentElement.requestFullscreen) {
+            document.documentElement.requestFullscreen().catch(() => {});
+        }
+    }
+
+    function saveScreenshot() {
+        const now = new Date();
+        const two = (n) => String(n).padStart(2, "0");
+        const stamp = `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+                      `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
+        canvas.toBlob((blob) => {
+            if (!blob) return;
+            const link = document.createElement("a");
+            link.href = URL.createObjectURL(blob);
+            link.download = `${program}-${stamp}.png`;
+            link.click();
+            setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+        });
+    }
+
+    // The on-screen keys: pressed, they give what the keyboard's key gives.
+    touchKeys.addEventListener("pointerdown", (event) => {
+        const button = event.target.closest("button");
+        if (!button) return;
+        event.preventDefault();
+        startAudio();
+        page.key(button.dataset.code, button.dataset.key, 0);
+    });
+    function setTouchKeys(shown) {
+        touchKeys.hidden = !shown;
+        showKeys.setAttribute("aria-pressed", String(shown));
+        layout();
+    }
+    showKeys.addEventListener("click", () => {
+        setTouchKeys(touchKeys.hidden);
+        showKeys.blur();
+    });
+    const noKeyboard = window.matchMedia && window.matchMedia("(hover: none) and (pointer: coarse)").matches;
+    setTouchKeys(noKeyboard);
+
+    newStart.addEventListener("click", () => {
+        if (ready) window.Module._lorpavin_new_start();
+        if (wakeUp) wakeUp();
+        newStart.blur();
+    });
+
+    // The settings file: a dropped file, or one chosen with the button, takes
+    // the place of quovelin.dat; the program reads it when it next reads its
+    // settings. Reloading the page brings the standard file back.
+    const settingsFile = document.getElementById("settings-file");
+    function useSettingsFile(file) {
+        if (!file || !settingsFile) return;
+        status.textContent = `${file.name} lezen…`;
+        file.arrayBuffer().then(
+            (contents) => {
+                window.Module.FS.writeFile("/quovelin.dat", new Uint8Array(contents), { canOwn: true });
+                status.textContent = `quovelin.dat: ${file.name} (${contents.byteLength} bytes)`;
+            },
+            (error) => {
+                status.textContent = `${file.name} is niet te lezen (${error.name})`;
+            });
+    }
+    if (settingsFile) {
+        settingsFile.addEventListener("change", () => {
+            useSettingsFile(settingsFile.files[0]);
+            settingsFile.value = "";
+        });
+    }
+    // A file dropped on a page never replaces the page.
+    document.addEventListener("dragover", (event) => {
+        event.preventDefault();
+        if (settingsFile) document.body.classList.add("dropping");
+    });
+    document.addEventListener("dragleave", () => document.body.classList.remove("dropping"));
+    document.addEventListener("drop", (event) => {
+        event.preventDefault();
+        document.body.classList.remove("dropping");
+        if (event.dataTransfer.files.length > 0) useSettingsFile(event.dataTransfer.files[0]);
+    });
+
+    window.addEventListener("resize", layout);
+    layout();
+
+    // The program's files, in the module's file system before it starts.
+    function base64Bytes(text) {
+        const binary = atob(text);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+        return bytes;
+    }
+    const files = JSON.parse(document.getElementById("files").textContent);
+    window.Module = {
+        lorpavinPage: page,
+        preRun: [
+            () => {
+                for (const [name, contents] of Object.entries(files)) {
+                    window.Module.FS.writeFile("/" + name, base64Bytes(contents));
+                }
+            },
+        ],
+        onRuntimeInitialized: () => {
+            ready = true;
+        },
+    };
+    window.lorpavin = page;
+})();
