@@ -6,6 +6,7 @@
 #   ./lorpavin.sh test            build with the sanitizers and run every test
 #   ./lorpavin.sh bench           build for speed and run the benchmarks
 #   ./lorpavin.sh package         build the Debian package build/lorpavin_VERSION_amd64.deb
+#   ./lorpavin.sh web             build the web pages into build-web/site/
 #   ./lorpavin.sh packages CMD    list the Debian packages that CMD needs
 #
 # Each command installs the Debian packages it needs that are missing first.
@@ -22,6 +23,9 @@ web_packages=(emscripten nodejs)
 test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool
                "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb)
+# The web pages: built with Debian's emscripten, tested in Debian's Chromium.
+web_packages=("${run_packages[@]}" emscripten nodejs python3)
+test_packages+=(emscripten nodejs npm python3 chromium)
 
 install_packages() {  # the packages
     local missing=()
@@ -100,6 +104,9 @@ case "${1:-}" in
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
         build fuzz
         ctest --preset fuzz -j "$jobs"
+        # The web pages in a headless Chromium, against the test build's replay tool.
+        LORPAVIN_JOBS=$jobs web/make_site.sh build-test build-web build-web/site
+        web/tests/run.sh build-test build-web/site
         ;;
     bench)
         install_packages "${bench_packages[@]}"
@@ -110,12 +117,18 @@ case "${1:-}" in
         install_packages "${package_packages[@]}"
         make_package
         ;;
+    web)
+        install_packages "${web_packages[@]}"
+        build release
+        LORPAVIN_JOBS=$jobs web/make_site.sh build build-web build-web/site
+        ;;
     packages)
         case "${2:-}" in
             run) echo "${run_packages[*]}" ;;
             test) echo "${test_packages[*]}" ;;
             bench) echo "${bench_packages[*]}" ;;
             package) echo "${package_packages[*]}" ;;
+            web) echo "${web_packages[*]}" ;;
             *) usage ;;
         esac
         ;;

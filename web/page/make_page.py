@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes one program's self-contained web page: the page template with the
 page's script, the program's module (its WebAssembly inside) and the program's
-data files (base64) put in, so that the one file runs from disk or any server."""
+data files (gzip, then base64) put in, so that the one file runs from disk or
+any server."""
 import argparse
 import base64
+import gzip
 import html
 import json
 import pathlib
@@ -53,7 +55,10 @@ def main():
 
     here = pathlib.Path(__file__).parent
     program = PROGRAMS[args.program]
-    files = {pathlib.Path(f).name: base64.b64encode(pathlib.Path(f).read_bytes()).decode() for f in args.data}
+    files = {
+        pathlib.Path(f).name: base64.b64encode(gzip.compress(pathlib.Path(f).read_bytes(), 9, mtime=0)).decode()
+        for f in args.data
+    }
     replacements = {
         "@PROGRAM@": args.program,
         "@DESCRIPTION@": html.escape(program["description"]),

@@ -270,21 +270,31 @@
     window.addEventListener("resize", layout);
     layout();
 
-    // The program's files, in the module's file system before it starts.
-    function base64Bytes(text) {
+    // The program's files (gzip, base64), in the module's file system before
+    // it starts.
+    async function unpack(text) {
         const binary = atob(text);
         const bytes = new Uint8Array(binary.length);
         for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-        return bytes;
+        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+        return new Uint8Array(await new Response(stream).arrayBuffer());
     }
     const files = JSON.parse(document.getElementById("files").textContent);
     window.Module = {
         lorpavinPage: page,
         preRun: [
             () => {
-                for (const [name, contents] of Object.entries(files)) {
-                    window.Module.FS.writeFile("/" + name, base64Bytes(contents));
-                }
+                const module = window.Module;
+                module.addRunDependency("files");
+                Promise.all(Object.entries(files).map(async ([name, text]) => [name, await unpack(text)])).then(
+                    (unpacked) => {
+                        for (const [name, bytes] of unpacked) module.FS.writeFile("/" + name, bytes);
+                        module.removeRunDependency("files");
+                    },
+                    (error) => {
+                        status.textContent = `De bestanden van de pagina zijn niet uit te pakken (${error})`;
+                        console.error(error);
+                    });
             },
         ],
         onRuntimeInitialized: () => {

@@ -1,0 +1,239 @@
+// Driving the web pages in a real headless Chromium, and what they are
+// compared with: the native replay tool's screens for the same keys, the
+// standard 16 colours, and the screen font's own glyphs.
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+export const chromium = process.env.LORPAVIN_CHROMIUM || "/usr/bin/chromium";
+
+// The 16 colours of the PC's colour screen, as red, green, blue.
+const colours = [
+    [0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0],
+    [170, 170, 170], [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85],
+    [255, 85, 255], [255, 255, 85], [255, 255, 255],
+];
+
+export async function launchBrowser() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lorpavin-chromium-"));
+    const args = [
+        "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+        "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+    ];
+    // Chromium's sandbox cannot run as root; as anyone else it stays on.
+    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+    const browser = await puppeteer.launch({
+        executablePath: chromium, ignoreDefaultArgs: true, args, pipe: true, defaultViewport: null,
+    });
+    browser.profile = profile;
+    return browser;
+}
+
+export async function closeBrowser(browser) {
+    await browser.close();
+    fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10 });
+}
+
+// The clock of the page stands still at noon, where the replay tool's starts,
+// so that the calculator's hints stay where the replay has them.
+function stopClockAtNoon() {
+    const noon = new Date(2026, 0, 5, 12, 0, 0, 0).getTime();
+    const RealDate = Date;
+    class StoppedDate extends RealDate {
+        constructor(...args) {
+            if (args.length === 0) super(noon);
+            else super(...args);
+        }
+        static now() {
+            return noon;
+        }
+    }
+    window.Date = StoppedDate;
+}
+
+// One page of the site, open in its own tab, with what its console said.
+export class Session {
+    static async open(browser, site, program, { stopClock = true, viewport } = {}) {
+        const page = await browser.newPage();
+        const session = new Session(page, program);
+        if (viewport) await page.setViewport(viewport);
+        if (stopClock) await page.evaluateOnNewDocument(stopClockAtNoon);
+        page.on("console", (message) => {
+            if (message.type() === "error") session.consoleErrors.push(message.text());
+        });
+        page.on("pageerror", (error) => session.consoleErrors.push(`page error: ${error.message}`));
+        await page.goto(`file://${path.resolve(site, program + ".html")}`);
+        await session.settle(0);
+        return session;
+    }
+
+    constructor(page, program) {
+        this.page = page;
+        this.program = program;
+        this.consoleErrors = [];
+    }
+
+    waits() {
+        return this.page.evaluate(() => (window.lorpavin ? window.lorpavin.waits : 0));
+    }
+
+    // Until the program waits for a key again with every key taken, after
+    // `before` waits.
+    async settle(before) {
+        await this.page.waitForFunction(
+            (n) => window.lorpavin && lorpavin.waiting && lorpavin.waits > n && Module._lorpavin_keys_waiting() === 0,
+            { timeout: 20000, polling: 5 }, before);
+    }
+
+    // Keys by puppeteer's names ("1", "Enter", "ArrowRight"), typed one by one
+    // with real keyboard events.
+    async press(...keys) {
+        for (const key of keys) {
+            const before = await this.waits();
+            await this.page.keyboard.press(key);
+            await this.settle(before);
+        }
+    }
+
+    async tap(selector) {
+        const before = await this.waits();
+        await this.page.click(selector);
+        await this.settle(before);
+    }
+
+    running() {
+        return this.page.evaluate(() => lorpavin.running);
+    }
+
+    // The canvas, mapped to colour numbers (-1 for a colour outside the 16).
+    async screen() {
+        const { width, height, rgba } = await this.page.evaluate(() => {
+            const canvas = document.getElementById("screen");
+            const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+            let text = "";
+            for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
+            return { width: canvas.width, height: canvas.height, rgba: btoa(text) };
+        });
+        const bytes = Buffer.from(rgba, "base64");
+        const index = new Map(colours.map(([r, g, b], i) => [(r << 16) | (g << 8) | b, i]));
+        const pixels = new Int8Array(width * height);
+        for (let i = 0; i < pixels.length; i++) {
+            const rgb = (bytes[i * 4] << 16) | (bytes[i * 4 + 1] << 8) | bytes[i * 4 + 2];
+            pixels[i] = bytes[i * 4 + 3] === 255 && index.has(rgb) ? index.get(rgb) : -1;
+        }
+        return { width, height, pixels };
+    }
+
+    close() {
+        return this.page.close();
+    }
+}
+
+// The native replay tool on the same program, keys and settings file.
+export class Replay {
+    constructor(tool, dataDir) {
+        this.tool = tool;
+        this.dataDir = dataDir;
+        this.work = fs.mkdtempSync(path.join(os.tmpdir(), "lorpavin-replay-"));
+    }
+
+    // A folder with the program's files, quovelin.dat replaced by settings
+    // (bytes) when given, or left out when settings is null.
+    folder(settings) {
+        const dir = fs.mkdtempSync(path.join(this.work, "dir-"));
+        for (const name of ["quovelin.dat", "courier.pfn", "test.pfn"]) {
+            fs.copyFileSync(path.join(this.dataDir, name), path.join(dir, name));
+        }
+        if (settings !== undefined) {
+            fs.rmSync(path.join(dir, "quovelin.dat"));
+            if (settings !== null) fs.writeFileSync(path.join(dir, "quovelin.dat"), settings);
+        }
+        return dir;
+    }
+
+    // The screen and text screen after keys (replay script tokens).
+    run(program, keys, settings) {
+        const dir = this.folder(settings);
+        const raw = path.join(dir, "screen.raw");
+        const out = execFileSync(this.tool, [program, "--dir", dir, "--keys", keys.join(" "), "--raw", raw],
+                                 { encoding: "utf8", maxBuffer: 1 << 24 });
+        const lines = out.split("\n");
+        const exitLine = lines.findIndex((line) => line.startsWith("exit: "));
+        const result = {
+            pixels: fs.readFileSync(raw),
+            text: lines.slice(0, exitLine - 1).join("\n"),
+            exit: lines[exitLine].slice(6),
+        };
+        fs.rmSync(dir, { recursive: true, force: true });
+        return result;
+    }
+
+    remove() {
+        fs.rmSync(this.work, { recursive: true, force: true });
+    }
+}
+
+// The screen font (a PSF file of 256 glyphs, 8 x 16): each cell of a text
+// screen read back to the character whose glyph it shows.
+export class ScreenFont {
+    constructor(file) {
+        const psf = fs.readFileSync(file);
+        if (psf[0] !== 0x36 || psf[1] !== 0x04 || psf[3] !== 16) throw new Error(`${file}: not an 8 x 16 PSF font`);
+        this.byPattern = new Map();
+        // Printable ASCII first, so that a blank cell reads as a space.
+        const order = [...Array(256).keys()].sort((a, b) => (b >= 32 && b < 127) - (a >= 32 && a < 127));
+        for (const code of order) {
+            const pattern = psf.subarray(4 + code * 16, 4 + code * 16 + 16).toString("hex");
+            if (!this.byPattern.has(pattern)) this.byPattern.set(pattern, code);
+        }
+    }
+
+    // The rows of an 80 x 25 text screen, light grey on black, right-trimmed;
+    // "?" for a cell that shows no glyph in that colour.
+    read({ width, height, pixels }) {
+        if (width !== 640 || height !== 400) throw new Error(`a text screen is 640 x 400, not ${width} x ${height}`);
+        const rows = [];
+        for (let row = 0; row < 25; row++) {
+            let text = "";
+            for (let column = 0; column < 80; column++) {
+                const bytes = Buffer.alloc(16);
+                let clean = true;
+                for (let y = 0; y < 16; y++) {
+                    for (let x = 0; x < 8; x++) {
+                        const p = pixels[(row * 16 + y) * 640 + column * 8 + x];
+                        if (p === 7) bytes[y] |= 0x80 >> x;
+                        else if (p !== 0) clean = false;
+                    }
+                }
+                const code = clean ? this.byPattern.get(bytes.toString("hex")) : undefined;
+                text += code === undefined ? "?" : code >= 32 && code < 127 ? String.fromCharCode(code) : `<${code}>`;
+            }
+            rows.push(text.trimEnd());
+        }
+        return rows;
+    }
+}
+
+// The rows a terminal shows after the text (short lines, as the programs write).
+export function terminalRows(text) {
+    const rows = text.split("\n");
+    return rows.slice(Math.max(0, rows.length - 25)).map((row) => row.trimEnd());
+}
+
+// How two screens differ: "" when alike, else a short account.
+export function difference(actual, expected) {
+    if (actual.width !== 640 || actual.height !== 480) return `the canvas is ${actual.width} x ${actual.height}`;
+    let count = 0;
+    let first = -1;
+    for (let i = 0; i < expected.length; i++) {
+        if (actual.pixels[i] !== expected[i]) {
+            if (first < 0) first = i;
+            count++;
+        }
+    }
+    if (count === 0) return "";
+    const x = first % 640, y = Math.floor(first / 640);
+    return `${count} pixels differ, the first at (${x}, ${y}): ${actual.pixels[first]} instead of ${expected[first]}`;
+}

@@ -1,0 +1,264 @@
+// The two web pages in a real headless Chromium, opened from file://: typed
+// with real keyboard events (and tapped on the on-screen keys), the canvas
+// read back through the 16 colours and compared with the native replay
+// tool's screen for the same keys; the text screens read back through the
+// screen font and compared with the replay's text.
+//
+//   node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import { Replay, ScreenFont, Session, closeBrowser, difference, launchBrowser, terminalRows } from "./browser.mjs";
+
+const [site, replayTool, dataDir, fontFile] = process.argv.slice(2);
+if (!fontFile) {
+    console.error("usage: node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT");
+    process.exit(2);
+}
+const replay = new Replay(replayTool, dataDir);
+const font = new ScreenFont(fontFile);
+
+// Puppeteer's key names and the replay tool's, for the keys the tests type.
+const replayName = {
+    Enter: "Enter", Escape: "Esc", Backspace: "Bksp", Delete: "Del", " ": "Space",
+    ArrowRight: "Right", ArrowLeft: "Left", ArrowUp: "Up", ArrowDown: "Down",
+};
+const asReplayKey = (key) => replayName[key] || key;
+
+// The canvas against the replay's screen. A fatal report on the graphics
+// screen is compared while the page waits for its key; the replay's script
+// ended that wait.
+async function expectScreen(session, keys, name, settings, { report = false } = {}) {
+    const expected = replay.run(session.program, keys.map(asReplayKey), settings);
+    if (!report) assert.equal(expected.exit, "running", `${name}: the replay ended (${expected.exit})`);
+    const why = difference(await session.screen(), expected.pixels);
+    assert.equal(why, "", `${name}: ${why}`);
+    return expected.pixels;
+}
+
+// The text screen: the page's canvas read back cell by cell against the text
+// the replay wrote; the program has ended unless it still waits, as its fatal
+// report does, for a key.
+async function expectTextScreen(session, keys, name, settings, { waiting = false } = {}) {
+    const expected = replay.run(session.program, keys.map(asReplayKey), settings);
+    assert.notEqual(expected.exit, "running", `${name}: the replay still runs`);
+    assert.equal(await session.running(), waiting, `${name}: the page's program ${waiting ? "ended" : "still runs"}`);
+    let text = expected.text;
+    // The replay's script ended the report's wait, which put one more line end.
+    if (waiting) text = text.replace(/\n$/, "");
+    const rows = terminalRows(text);
+    assert.deepEqual(font.read(await session.screen()), rows.concat(Array(25 - rows.length).fill("")), name);
+}
+
+// A settings file dropped on the page, as a file dragged from the desktop is.
+async function drop(session, bytes, name = "quovelin.dat") {
+    await session.page.evaluate(async (base64, fileName) => {
+        const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([data], fileName));
+        document.getElementById("stage").dispatchEvent(
+            new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, Buffer.from(bytes).toString("base64"), name);
+    await session.page.waitForFunction(() => /^quovelin\.dat: /.test(document.getElementById("status").textContent));
+}
+
+// A large dropped file made in the page itself: `lead`, then `fill` to `size`.
+async function dropLarge(session, lead, fill, size) {
+    await session.page.evaluate((leadText, fillCode, total) => {
+        const data = new Uint8Array(total).fill(fillCode);
+        data.set(new TextEncoder().encode(leadText));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([data], "large.dat"));
+        document.getElementById("stage").dispatchEvent(
+            new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, lead, fill.charCodeAt(0), size);
+    await session.page.waitForFunction(() => /^quovelin\.dat: /.test(document.getElementById("status").textContent),
+                                       { timeout: 30000 });
+}
+
+// Ends the program (Esc at the menu), then starts it again with a key.
+async function newStart(session) {
+    await session.press("Escape");
+    await session.press("Enter");
+}
+
+const tests = [];
+const test = (name, body) => tests.push({ name, body });
+
+test("calculator: menu, motion, forces, data screen with a typed value, help, closing notice, new start",
+     async (browser) => {
+    const s = await Session.open(browser, site, "quovelin");
+    const keys = [];
+    const step = async (name, ...typed) => {
+        await s.press(...typed);
+        keys.push(...typed);
+        await expectScreen(s, keys, name);
+    };
+    await expectScreen(s, keys, "menu");
+    await step("motion page", "1");
+    await step("menu again", " ");
+    await step("forces page", "2");
+    await step("menu after the forces page", "Enter");
+    await step("data screen", "3");
+    await step("data screen with a typed quay height", "1", "7", ".", "5", "Enter");
+    await step("menu from the data screen", "Escape");
+    await step("help page", "4");
+    await step("menu after help", "x");
+    await s.press("Escape");
+    keys.push("Escape");
+    await expectTextScreen(s, keys, "closing notice");
+    await s.press("a");
+    await expectScreen(s, [], "menu of a new start");
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+test("simulator: steps 1 to 11 and back, then its end", async (browser) => {
+    const s = await Session.open(browser, site, "darnepok");
+    const keys = [];
+    await expectScreen(s, keys, "step 1");
+    for (let n = 2; n <= 11; n++) {
+        await s.press("ArrowRight");
+        keys.push("ArrowRight");
+        await expectScreen(s, keys, `step ${n}`);
+    }
+    for (let n = 10; n >= 1; n--) {
+        await s.press("ArrowLeft");
+        keys.push("ArrowLeft");
+        await expectScreen(s, keys, `back to step ${n}`);
+    }
+    await s.press("Escape");
+    keys.push("Escape");
+    await expectTextScreen(s, keys, "simulator's closing notice");
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+test("on-screen keys drive both programs", async (browser) => {
+    const q = await Session.open(browser, site, "quovelin");
+    assert.equal(await q.page.$eval("#keys", (keys) => keys.hidden), true, "the keys show unasked");
+    await q.page.click("#show-keys");
+    const tapped = ["3", "1", "6", ".", "2", "5", "Enter", "2", "ArrowRight", "Backspace", "Delete", "Enter", "Escape",
+                    "1"];
+    const code = (key) => ({ ".": "Period", Backspace: "Backspace", Delete: "Delete", Enter: "Enter", Escape: "Escape",
+                             ArrowRight: "ArrowRight" }[key] || `Digit${key}`);
+    for (const key of tapped) await q.tap(`#keys button[data-code="${code(key)}"]`);
+    await expectScreen(q, tapped, "motion page after tapped keys");
+    const d = await Session.open(browser, site, "darnepok");
+    await d.page.click("#show-keys");
+    for (const key of ["ArrowRight", "ArrowRight", "ArrowRight", "ArrowLeft"]) {
+        await d.tap(`#keys button[data-code="${key}"]`);
+    }
+    await expectScreen(d, ["ArrowRight", "ArrowRight", "ArrowRight", "ArrowLeft"], "simulator after tapped keys");
+    assert.deepEqual(q.consoleErrors.concat(d.consoleErrors), []);
+    await q.close();
+    await d.close();
+});
+
+test("a dropped or chosen settings file is read by the data screen's 5 and by a new start", async (browser) => {
+    const s = await Session.open(browser, site, "quovelin");
+    const standard = await expectScreen(s, [], "menu");
+    const settings = Buffer.from("6.5\r\n12\r\n5.837\r\n15000\r\n8\r\n");
+    await drop(s, settings);
+    await s.press("3", "5");
+    await expectScreen(s, ["3", "5"], "data screen after 5 with the dropped file", settings);
+    await s.press("Escape", "1");
+    const motion = await expectScreen(s, ["1"], "motion page with the dropped file's values", settings);
+    assert.notDeepEqual(motion, replay.run("quovelin", ["1"]).pixels, "the dropped file changed nothing");
+    assert.ok(standard);
+    const chosen = Buffer.from("4\n9\n5.837\n8000\n12\n");
+    const input = await s.page.$("#settings-file");
+    const file = `${replay.work}/chosen.dat`;
+    fs.writeFileSync(file, chosen);
+    await input.uploadFile(file);
+    await s.page.waitForFunction(() => /chosen\.dat/.test(document.getElementById("status").textContent));
+    await s.press(" ");
+    await newStart(s);
+    await s.press("1");
+    await expectScreen(s, ["1"], "motion page of a new start with the chosen file", chosen);
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+test("bad settings files are read as the program reads them, the report also in the console", async (browser) => {
+    const image = fs.readFileSync(`${site}/quovelin.png`);
+    const cases = [
+        { name: "an image", bytes: image },
+        { name: "an empty file", bytes: Buffer.alloc(0) },
+        { name: "100 MB", large: { lead: "5\r\n10\r\n", fill: "7", size: 100 * 1000 * 1000 } },
+    ];
+    for (const c of cases) {
+        const s = await Session.open(browser, site, "quovelin");
+        let settings = c.bytes;
+        if (c.large) {
+            await dropLarge(s, c.large.lead, c.large.fill, c.large.size);
+            settings = Buffer.alloc(c.large.size, c.large.fill);
+            settings.write(c.large.lead);
+        } else {
+            await drop(s, c.bytes, "bad.dat");
+        }
+        await newStart(s);
+        const expected = replay.run("quovelin", [], settings);
+        const { width, height } = await s.screen();
+        if (expected.exit === "running" || height === 480) {
+            // On the graphics screen: the program's pages, or its fatal report.
+            await expectScreen(s, [], `${c.name}: the start`, settings, { report: expected.exit !== "running" });
+        } else {
+            await expectTextScreen(s, [], `${c.name}: the report on the text screen`, settings, { waiting: true });
+            await s.press("Enter");
+            await expectTextScreen(s, [], `${c.name}: the program's end`, settings);
+        }
+        assert.equal(width, 640);
+        const report = expected.text.split("\n").filter((line) => / in module QUOVELIN at address /.test(line));
+        assert.deepEqual(s.consoleErrors, report, `${c.name}: the console`);
+        // The tab still answers, and a reload starts clean with the standard file.
+        await s.page.reload();
+        await s.settle(0);
+        await s.press("1");
+        await expectScreen(s, ["1"], `${c.name}: motion page after a reload`);
+        await s.close();
+    }
+});
+
+test("the program's keys stay in the page; the browser's shortcuts do not", async (browser) => {
+    const s = await Session.open(browser, site, "quovelin");
+    await s.page.evaluate(() => {
+        window.prevented = {};
+        window.addEventListener("keydown", (event) => {
+            window.prevented[event.code] = event.defaultPrevented;
+        });
+    });
+    for (const key of ["Backspace", "ArrowDown", "ArrowUp", "Space", "PageDown", "End", "Tab", "F1"]) {
+        await s.page.keyboard.press(key);
+    }
+    for (const key of ["F11", "F12"]) await s.page.keyboard.press(key);
+    await s.page.keyboard.down("Control");
+    await s.page.keyboard.press("Equal");
+    await s.page.keyboard.press("Minus");
+    await s.page.keyboard.up("Control");
+    const prevented = await s.page.evaluate(() => window.prevented);
+    assert.deepEqual(prevented, {
+        Backspace: true, ArrowDown: true, ArrowUp: true, Space: true, PageDown: true, End: true, Tab: true, F1: true,
+        F11: false, F12: false, ControlLeft: false, Equal: false, Minus: false,
+    });
+    assert.deepEqual(await s.page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+const started = Date.now();
+const browser = await launchBrowser();
+let failed = 0;
+for (const { name, body } of tests) {
+    const t0 = Date.now();
+    try {
+        await body(browser);
+        console.log(`PASS ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    } catch (error) {
+        failed++;
+        console.log(`FAIL ${name}\n  ${String(error.stack || error).split("\n").join("\n  ")}`);
+    }
+}
+await closeBrowser(browser);
+replay.remove();
+console.log(`${tests.length - failed} of ${tests.length} browser tests passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The browser tests: the pages of SITE_DIR in Debian's headless Chromium,
+# compared with the native replay tool of BUILD_DIR. Installs the pinned
+# puppeteer-core from package-lock.json first when it is not there yet.
+#
+#   web/tests/run.sh BUILD_DIR SITE_DIR
+set -euo pipefail
+build=$(realpath "$1") site=$(realpath "$2")
+cd "$(dirname "$0")"
+if ! cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null; then
+    npm ci --no-audit --no-fund --loglevel=error >/dev/null
+    cp package-lock.json node_modules/.installed-lock.json
+fi
+exec node browser_test.mjs "$site" "$build/tools/lorpavin-replay" ../../data ../../screen/font/vga16.psf
