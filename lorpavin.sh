@@ -23,9 +23,10 @@ web_packages=(emscripten nodejs)
 test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool
                "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb)
-# The web pages: built with Debian's emscripten, tested in Debian's Chromium.
-web_packages=("${run_packages[@]}" emscripten nodejs python3)
-test_packages+=(emscripten nodejs npm python3 chromium)
+# The web pages: put together by Python, tested in Debian's Chromium driven by
+# puppeteer-core from npm.
+page_packages=("${run_packages[@]}" "${web_packages[@]}" python3)
+test_packages+=(python3 npm chromium)
 
 install_packages() {  # the packages
     local missing=()
@@ -96,7 +97,7 @@ case "${1:-}" in
         install_packages "${test_packages[@]}"
         tools/check_format.sh
         # The tests compare the native build with the WebAssembly one.
-        build_wasm lorpavin-replay number_probe
+        build_wasm lorpavin-replay number_probe quovelin_page darnepok_page
         cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" >/dev/null
         cmake --build --preset test -j "$jobs"
         ctest --preset test -j "$jobs"
@@ -105,7 +106,7 @@ case "${1:-}" in
         build fuzz
         ctest --preset fuzz -j "$jobs"
         # The web pages in a headless Chromium, against the test build's replay tool.
-        LORPAVIN_JOBS=$jobs web/make_site.sh build-test build-web build-web/site
+        web/make_site.sh build-test build-wasm build-web/site
         web/tests/run.sh build-test build-web/site
         ;;
     bench)
@@ -118,9 +119,10 @@ case "${1:-}" in
         make_package
         ;;
     web)
-        install_packages "${web_packages[@]}"
+        install_packages "${page_packages[@]}"
         build release
-        LORPAVIN_JOBS=$jobs web/make_site.sh build build-web build-web/site
+        build_wasm quovelin_page darnepok_page
+        web/make_site.sh build build-wasm build-web/site
         ;;
     packages)
         case "${2:-}" in
@@ -128,7 +130,7 @@ case "${1:-}" in
             test) echo "${test_packages[*]}" ;;
             bench) echo "${bench_packages[*]}" ;;
             package) echo "${package_packages[*]}" ;;
-            web) echo "${web_packages[*]}" ;;
+            web) echo "${page_packages[*]}" ;;
             *) usage ;;
         esac
         ;;

@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
-# Builds the web site: each program as one self-contained page (its
+# Puts the web site together: each program as one self-contained page (its
 # WebAssembly module, its data files and its script inside the one HTML file)
 # and an index page linking both, with a screenshot of each made by the native
-# replay tool.  Usage: web/make_site.sh NATIVE_BUILD_DIR WEB_BUILD_DIR SITE_DIR
+# replay tool. WASM_BUILD_DIR is an emscripten build with the targets
+# quovelin_page and darnepok_page built (./lorpavin.sh web makes it).
+#
+#   web/make_site.sh NATIVE_BUILD_DIR WASM_BUILD_DIR SITE_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=$1 web_build=$2 site=$3
 replay=$native/tools/lorpavin-replay
 [ -x "$replay" ] || { echo "no $replay: build the native tools first" >&2; exit 1; }
-
-# emscripten's JS optimizer runs on Node and needs the Node modules that come
-# with Debian's packages.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S . -B "$web_build" -DCMAKE_BUILD_TYPE=Release -DLORPAVIN_TESTS=OFF -DLORPAVIN_BENCH=OFF >/dev/null
-cmake --build "$web_build" -j "${LORPAVIN_JOBS:-$(nproc)}" --target quovelin_page darnepok_page
 
 mkdir -p "$site"
 data=(data/quovelin.dat data/courier.pfn data/test.pfn)
