@@ -95,9 +95,11 @@ ended_with() {  # expected exit status, how it was ended
     [ "$status" -eq "$1" ] || fail "$program ended with status $status after $2, not $1"
 }
 
-# 1. A recording that cannot be written: one line, a non-zero status, and no
-# window: without a display the program would otherwise say that it has none.
-for bad in "$work/no/such/folder/x.keys" "$work/run" ""; do
+# 1. A recording that cannot be written (no such folder, a folder, a named
+# pipe, no FILE at all): one line, a non-zero status, and no window: without a
+# display the program would otherwise say that it has none.
+mkfifo "$work/pipe"
+for bad in "$work/no/such/folder/x.keys" "$work/run" "$work/pipe" ""; do
     (cd "$work/run" && exec env -u DISPLAY "$executable" --record ${bad:+"$bad"} >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
     ended_with "$([ -z "$bad" ] && echo 2 || echo 1)" "--record [$bad]"

@@ -250,4 +250,46 @@ TEST_F(RecordingTest, TheRecordingOfARunReplaysAsTheRun) {
     }
 }
 
+// The fatal report's wait ends with a key, which the recording keeps; the
+// replay ends with the report's screen and status.
+TEST_F(RecordingTest, TheKeyThatEndsTheFatalReportIsRecorded) {
+    std::ofstream(dir_.path() / "quovelin.dat", std::ios::binary) << "0\r\n10\r\n5.837\r\n10000\r\n10\r\n";
+    const Recorded recorded = record(quovelin::program(), "wait:0.5 1 wait:2 x", 4320000);
+    EXPECT_EQ(recorded.run.status, 1);
+    EXPECT_EQ(recorded.file, "# quovelin --clock 12:00:00.00\nwait:0.50 1\nwait:2.00 x\n");
+    const auto path = dir_.path() / "session.keys", raw = dir_.path() / "replay.raw";
+    std::ostringstream out, err;
+    ASSERT_EQ(replay::run_replay({"quovelin", "--keys-file", path.string(), "--dir", dir_.path().string(),
+                                  "--raw", raw.string()},
+                                 out, err),
+              0)
+        << err.str();
+    EXPECT_NE(out.str().find("Division by zero"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("exit: 1\n"), std::string::npos) << out.str();
+    EXPECT_TRUE(read_all(raw) == std::string(recorded.run.pixels.begin(), recorded.run.pixels.end()));
+}
+
+// A recording that can no longer be written is reported once; the program
+// goes on.
+TEST_F(RecordingTest, AFullDiskIsReportedOnceAndTheRunGoesOn) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (!full) GTEST_SKIP() << "no /dev/full";
+    screen::HeadlessDisplay shown("wait:1 Right wait:1 Right Esc");
+    testing::internal::CaptureStderr();
+    int status = 0;
+    bool written = true;
+    {
+        testing_support::InDirectory in(dir_.path());
+        screen::RecordingDisplay recording(shown, "darnepok", full, "/dev/full");
+        status = screen::run_program(darnepok::program(), recording);
+        recording.finish();
+        written = recording.written();
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    std::fclose(full);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(errors, "darnepok: cannot write the recording /dev/full: No space left on device\n");
+}
+
 }  // namespace
