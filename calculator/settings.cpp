@@ -47,7 +47,9 @@ public:
     }
 
 private:
+    // A file of gigabytes takes a while: the window stays responsive to closing.
     void refill() {
+        screen::keep_responsive();
         at_ = 0;
         filled_ = std::fread(block_.data(), 1, block_.size(), file_);
         if (filled_ == 0 && std::ferror(file_)) screen::fatal_error(screen::Failure::path_file_access_error);

@@ -39,13 +39,25 @@ void RecordingDisplay::collect_keys(KeyBuffer& buffer) {
     try {
         shown_.collect_keys(buffer);
     } catch (const StopRequested&) {
-        if (!stop_asked_) {
-            stop_asked_ = true;
-            stop_clock_ = shown_.time_of_day_hundredths();
-        }
+        note_stop();
         throw;
     }
     if (buffer.size() > first) record(buffer, first);
+}
+
+void RecordingDisplay::working() {
+    try {
+        shown_.working();
+    } catch (const StopRequested&) {
+        note_stop();
+        throw;
+    }
+}
+
+void RecordingDisplay::note_stop() {
+    if (stop_asked_) return;
+    stop_asked_ = true;
+    stop_clock_ = shown_.time_of_day_hundredths();
 }
 
 void RecordingDisplay::wait_for_key(KeyBuffer& buffer) {

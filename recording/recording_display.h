@@ -38,6 +38,7 @@ public:
     void open_graphics(std::string_view program_name) override { shown_.open_graphics(program_name); }
     void close_graphics() override { shown_.close_graphics(); }
     void drew() override { shown_.drew(); }
+    void working() override;
     void collect_keys(KeyBuffer& buffer) override;
     int time_of_day_hundredths() override { return shown_.time_of_day_hundredths(); }
     void beep() override { shown_.beep(); }
@@ -52,6 +53,7 @@ public:
     bool written() const { return !failed_; }
 
 private:
+    void note_stop();
     void record(const KeyBuffer& buffer, std::size_t first);
     void write_line(const std::string& line);
 

@@ -13,6 +13,8 @@ std::string poll_key() {
     return key;
 }
 
+void keep_responsive() { detail::display().working(); }
+
 std::size_t keys_waiting() { return detail::state().keys.size(); }
 
 float clock_seconds() {

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <iterator>
 #include <thread>
 
 #include "bell.h"
@@ -31,8 +32,10 @@ struct sigaction stop_action() {
     return action;
 }
 
-struct sigaction saved_sigint {
-}, saved_sigterm{};
+// The terminal closed (SIGHUP) is a stop as Ctrl+C and a polite kill are.
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction saved_actions[std::size(stop_signals)];
+struct sigaction saved_sigpipe {};
 
 std::string screenshot_name(std::string_view program) {
     const std::time_t now = std::time(nullptr);
@@ -49,8 +52,14 @@ WindowDisplay::WindowDisplay(PresentPacing::Now now)
     : bell_(std::make_unique<Bell>()), pacing_(std::move(now)) {
     stop_signalled = 0;
     const struct sigaction action = stop_action();
-    sigaction(SIGINT, &action, &saved_sigint);
-    sigaction(SIGTERM, &action, &saved_sigterm);
+    for (std::size_t i = 0; i < std::size(stop_signals); ++i)
+        sigaction(stop_signals[i], &action, &saved_actions[i]);
+    // Output to a pipe whose reader has gone fails quietly: a program that
+    // stops normally exits 0 whatever became of its output.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &saved_sigpipe);
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -58,8 +67,9 @@ WindowDisplay::~WindowDisplay() {
     window_.reset();
     bell_.reset();
     SDL_Quit();
-    sigaction(SIGINT, &saved_sigint, nullptr);
-    sigaction(SIGTERM, &saved_sigterm, nullptr);
+    for (std::size_t i = 0; i < std::size(stop_signals); ++i)
+        sigaction(stop_signals[i], &saved_actions[i], nullptr);
+    sigaction(SIGPIPE, &saved_sigpipe, nullptr);
 }
 
 // A program that cannot show its screen cannot run: it says why and ends.
@@ -95,6 +105,26 @@ void WindowDisplay::drew() {
     if (!window_) return;
     drew_since_poll_ = true;
     if (pacing_.changed()) present();
+}
+
+// Long work that draws nothing: at most once a frame time, the window's own
+// events (closing, uncovering, resizing) are answered and the picture kept
+// up; keys stay queued for the program's next poll.
+void WindowDisplay::working() {
+    const auto now = PresentPacing::Clock::now();
+    if (window_ && now - last_working_events_ >= PresentPacing::frame_time) {
+        last_working_events_ = now;
+        SDL_PumpEvents();
+        quiet_ = false;  // what came is in SDL's queue now
+        SDL_Event event;
+        KeyBuffer no_keys;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
+               SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) {
+            handle(event, no_keys);
+        }
+        present();
+    }
+    if (stop_wanted()) throw StopRequested{};
 }
 
 bool WindowDisplay::stop_wanted() const { return close_requested_ || stop_signalled; }

@@ -22,6 +22,11 @@ public:
     // Called after each drawing operation; a window presents from here during
     // long drawing. Must be cheap.
     virtual void drew() {}
+    // Called now and then during long work that draws nothing (reading a large
+    // file): a window answers its events here, leaving keys for the next poll,
+    // and throws StopRequested once the user has asked the program to stop.
+    // Must be cheap.
+    virtual void working() {}
     // Called by poll_key when the key buffer is empty: add whatever keys have
     // arrived. May wait briefly for them; never for long.
     virtual void collect_keys(KeyBuffer& buffer) = 0;

@@ -51,6 +51,10 @@ void plot_point(float x, float y);
 void flood_fill(float x, float y, int fill_colour);
 // "" when no key waits; one character; or NUL followed by the scan code.
 std::string poll_key();
+// Called between the blocks of long work that draws nothing: the display
+// stays responsive, and a stop asked for meanwhile (the window closed, a stop
+// signal) ends the work, the program stopping as its own way out does.
+void keep_responsive();
 // Seconds since midnight, in hundredths.
 float clock_seconds();
 void beep();

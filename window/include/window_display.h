@@ -40,8 +40,8 @@ public:
     // The fatal report's pause before it waits for a key.
     static constexpr std::chrono::milliseconds report_pause{200};
 
-    // Takes over SIGINT and SIGTERM for its lifetime: either asks the program
-    // to stop, as closing the window does.
+    // Takes over SIGINT, SIGTERM and SIGHUP for its lifetime: each asks the
+    // program to stop, as closing the window does. SIGPIPE is ignored.
     // now: the clock that paces the window's presents.
     explicit WindowDisplay(PresentPacing::Now now = PresentPacing::Clock::now);
     ~WindowDisplay() override;
@@ -51,6 +51,7 @@ public:
     void open_graphics(std::string_view program_name) override;
     void close_graphics() override;
     void drew() override;
+    void working() override;
     void collect_keys(KeyBuffer& buffer) override;
     int time_of_day_hundredths() override;
     void beep() override;
@@ -80,6 +81,7 @@ private:
     bool read_clock_ = false;       // the program read the clock since its last poll
     bool quiet_ = false;            // nothing can have come from the X server since it was last read
     bool close_requested_ = false;
+    PresentPacing::Clock::time_point last_working_events_{};  // when long work last took window events
 };
 
 }  // namespace screen
