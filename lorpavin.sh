@@ -68,8 +68,8 @@ make_package() {
     ls build/lorpavin_*.deb
 }
 
-# The WebAssembly build in build-wasm: the replay tool and the number probe
-# as lorpavin-replay.js and number_probe.js, run with node --no-experimental-fetch
+# The WebAssembly build in build-wasm; its programs for Node (the replay tool,
+# the number probe, some unit tests) run as node --no-experimental-fetch X.js
 # (the loader of emscripten 3.1.6 takes Node's own fetch for a browser's).
 # Emscripten's ports download their libraries and are never used.
 build_wasm() {  # then the targets to build
@@ -97,7 +97,7 @@ case "${1:-}" in
         install_packages "${test_packages[@]}"
         tools/check_format.sh
         # The tests compare the native build with the WebAssembly one.
-        build_wasm lorpavin-replay number_probe quovelin_page darnepok_page
+        build_wasm wasm_checks quovelin_page darnepok_page
         cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" >/dev/null
         cmake --build --preset test -j "$jobs"
         ctest --preset test -j "$jobs"

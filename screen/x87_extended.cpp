@@ -256,6 +256,17 @@ X87Extended X87Extended::from_bits(std::uint16_t sign_exponent, std::uint64_t si
 X87Extended::X87Extended(float value) : X87Extended(from_binary(value)) {}
 X87Extended::X87Extended(double value) : X87Extended(from_binary(value)) {}
 
+X87Extended::X87Extended(long double value) {
+#ifdef LORPAVIN_WIDE_LONG_DOUBLE
+    *this = from_wide(value);
+#elif LDBL_MANT_DIG == 64
+    std::memcpy(&significand_, &value, sizeof significand_);
+    std::memcpy(&sign_exponent_, reinterpret_cast<const char*>(&value) + 8, sizeof sign_exponent_);
+#else
+#error "no conversion from this long double"
+#endif
+}
+
 X87Extended X87Extended::from_unsigned(std::uint64_t value) {
     return value == 0 ? zero(false) : round_to_format(false, value, 0);
 }

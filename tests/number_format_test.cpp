@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -18,6 +18,15 @@ namespace {
 
 using textdisplay::format_number;
 using textdisplay::number_to_text;
+
+// std::bit_cast, which the libc++ of the WebAssembly build lacks.
+template <typename To, typename From>
+To same_bits(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 // ---------------------------------------------------------------------------
 // The exact decimal expansion of a float, built with plain big-number digits:
@@ -44,7 +53,7 @@ void multiply(std::vector<int>& number, int factor) {
 }
 
 ExactDecimal exact_expansion(float magnitude) {
-    auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    auto bits = same_bits<std::uint32_t>(magnitude);
     std::uint32_t fraction = bits & 0x7FFFFF;
     int biased = static_cast<int>((bits >> 23) & 0xFF);
     std::uint32_t m = biased == 0 ? fraction : fraction | 0x800000;
@@ -232,7 +241,7 @@ TEST(NumberToText, PseudoRandomFloatsMatchTheExactExpansion) {
     std::mt19937 random(20261222);
     int checked = 0;
     while (checked < 5000) {
-        float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        float value = same_bits<float>(static_cast<std::uint32_t>(random()));
         if (!std::isfinite(value)) continue;
         check_against_exact(value);
         ++checked;
@@ -354,7 +363,7 @@ TEST(FormatNumber, EveryFloatIsAPieceOfItsText) {
     std::mt19937 random(7);
     int checked = 0;
     while (checked < 3000) {
-        float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        float value = same_bits<float>(static_cast<std::uint32_t>(random()));
         if (!std::isfinite(value)) continue;
         ++checked;
         std::string t = number_to_text(value).substr(1);

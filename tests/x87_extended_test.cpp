@@ -235,6 +235,10 @@ TEST(X87Extended, ConversionsFromTheBuiltInTypesAreExact) {
         ASSERT_TRUE(
             same(static_cast<long double>(static_cast<int>(r32)), X87Extended(static_cast<int>(r32))));
     }
+    for (int i = 0; i < 1000; ++i) {
+        const long double x = operands.next();
+        ASSERT_TRUE(same(x, X87Extended(x)));
+    }
     ASSERT_TRUE(same(static_cast<long double>(INT64_MIN), X87Extended(INT64_MIN)));
     ASSERT_TRUE(same(static_cast<long double>(UINT64_MAX), X87Extended(UINT64_MAX)));
 }

@@ -20,6 +20,8 @@ public:
     // Exact, as the conversions of the built-in types are.
     X87Extended(float value);
     X87Extended(double value);
+    // Rounded once from long double's own format; exact where that is the x87's.
+    X87Extended(long double value);
     template <std::integral I>
     X87Extended(I value) {
         if constexpr (std::is_signed_v<I>) {

@@ -1,9 +1,11 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#ifndef __EMSCRIPTEN__
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -103,6 +105,15 @@ std::string masked_report(std::string_view message, std::string_view module) {
     return std::string(message) + " in module " + std::string(module) + " at address ####:####\n";
 }
 
+#ifdef __EMSCRIPTEN__
+// The WebAssembly build runs on the file system of the Node process, whose
+// capabilities it cannot change.
+struct WithoutPermissionOverride::Saved {};
+WithoutPermissionOverride::WithoutPermissionOverride() {
+    ADD_FAILURE() << "the WebAssembly build cannot give up the right to pass over file permissions";
+}
+WithoutPermissionOverride::~WithoutPermissionOverride() = default;
+#else
 struct WithoutPermissionOverride::Saved {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     std::array<__user_cap_data_struct, 2> data{};
@@ -129,6 +140,7 @@ WithoutPermissionOverride::WithoutPermissionOverride() {
 WithoutPermissionOverride::~WithoutPermissionOverride() {
     if (saved_) ::syscall(SYS_capset, &saved_->header, saved_->data.data());
 }
+#endif
 
 std::set<std::pair<int, int>> inked_pixels(const screen::Pixels& pixels) {
     std::set<std::pair<int, int>> ink;
