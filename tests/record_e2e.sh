@@ -4,7 +4,8 @@
 # records; the replay of the recording ends with the screen of the window's
 # last screenshot and with the program's exit status and text. A session
 # stopped from outside (a closed window, a signal) is recorded to its end
-# too. A --record that cannot be written stops the program before its window.
+# too, and so is one ended by the fatal report. A --record that cannot be
+# written stops the program before its window.
 #
 #   record_e2e.sh PROGRAM EXECUTABLE REPLAY_TOOL PROBE DATA_DIR
 #
@@ -14,22 +15,24 @@ set -uo pipefail
 program=$1 executable=$2 replay=$3 probe=$4 data=$5
 
 # The calculator rotates a page's hints every 4 s by the clock, and the window
-# sees a rotation up to one poll later than the replay: every pause on a page
-# stays at least 1 s clear of a multiple of 4 s since the page appeared (the
-# motion page: one rotation at 4 s, the next key at 5.5 s; the data screen
-# and the forces page: under 3 s). The simulator has no clock.
+# sees a rotation up to one poll (50 ms) later than the replay: every key and
+# screenshot on a page stays at least 1 s clear of a multiple of 4 s since the
+# page appeared (the motion page: one rotation at 4 s, the next key after
+# 5.5 s; the data screen and the forces page: under 3 s). After a check, which
+# takes its own time, "settle" waits until the time since the last key is
+# again 1 to 2.5 s past a multiple of 4 s. The simulator has no clock.
 # A session: "key K" presses K, "type TEXT" types it, "pause S" waits S seconds,
 # "check" compares the window with the replay of the recording so far. The
 # session ends with the stop key; a short one is ended from outside.
 case $program in
     quovelin)
         session=(pause 1.2 key 3 pause 1.5 key 3 pause 0.8 type 12.5 key Return pause 1.0 key Escape
-                 pause 0.8 key 1 pause 5.5 check key Escape pause 0.7 key 2 pause 2.5 check key space
-                 pause 1.0)
+                 pause 0.8 key 1 pause 5.5 check settle key Escape pause 0.7 key 2 pause 1.5 check settle
+                 key space pause 1.0)
         stop_key=Escape
         # Stopped from outside on the motion page after its first rotation:
         # only the time recorded before the stop shows the rotation in the replay.
-        outside_session=(pause 0.7 key 1 pause 5.5)
+        outside_session=(pause 0.7 key 1 pause 5.5 settle)
         outside_stops=(close)
         ;;
     darnepok)
@@ -135,12 +138,22 @@ check_window() {  # recording
         fail "the window does not show the replay of the recording so far: $(tail -1 "$1")"
 }
 
+now() { date +%s.%N; }
+
+settle() {  # until 1 to 2.5 s past a multiple of 4 s since the last key
+    local pause
+    pause=$(awk -v t="$(now)" -v k="$last_key" 'BEGIN {
+        phase = (t - k) % 4; if (phase < 1) print 1 - phase; else if (phase > 2.5) print 5 - phase; else print 0 }')
+    sleep "$pause"
+}
+
 run_session() {  # recording, then the session's steps
     local recording=$1
     shift
     while [ $# -gt 0 ]; do
         case $1 in
-            key) xdotool key "$2" || fail "xdotool key $2"; shift 2 ;;
+            key) xdotool key "$2" || fail "xdotool key $2"; last_key=$(now); shift 2 ;;
+            settle) settle; shift ;;
             type) xdotool type --delay 150 "$2" || fail "xdotool type $2"; shift 2 ;;
             pause) sleep "$2"; shift 2 ;;
             check) check_window "$recording"; shift ;;
@@ -201,5 +214,27 @@ for how in "${outside_stops[@]}"; do
         fail "the replay after $how printed [$(cat "$work/outside.raw.txt")], the program [$(cat "$work/stdout")]"
     echo "stopped by $how: recorded to the end"
 done
+
+# 4. The calculator's fatal report (a zero quay height divides by zero on the
+# motion page): the key that ends it is recorded, and the replay ends with the
+# report's screen and status.
+if [ "$program" = quovelin ]; then
+    printf '0\r\n10\r\n5.837\r\n10000\r\n10\r\n' >"$work/run/quovelin.dat"
+    cp "$work/run/quovelin.dat" "$work/replay/quovelin.dat"
+    start_recording "$work/fatal.keys"
+    run_session "$work/fatal.keys" pause 0.7 key 1 pause 1.0
+    screenshot
+    xdotool key x
+    ended_with 1 "the fatal report"
+    tail -1 "$work/fatal.keys" | grep -Eq "^wait:[0-9]+\.[0-9]{2} x$" || fail "the report's key is not recorded"
+    replay_file "$work/fatal.keys" "$work/fatal.raw"
+    [ "$(tail -1 "$work/fatal.raw.txt")" = "exit: 1" ] || fail "the replay of the report ended [$(tail -1 "$work/fatal.raw.txt")]"
+    # The key moves the report's text window on a line: the screenshot is
+    # compared with the replay's screen just before the key.
+    sed '$ s|x$|snap:'"$work"'/report.raw x|' "$work/fatal.keys" >"$work/fatal-snap.keys"
+    replay_file "$work/fatal-snap.keys" "$work/fatal-snap.raw"
+    "$probe" png "$shot" "$work/report.raw" || fail "the replay does not show the report's screen"
+    echo "the fatal report: recorded to its key"
+fi
 
 echo "PASS: $program recorded and replayed"
