@@ -347,7 +347,9 @@ TEST_P(Pose, ShipIsTheFourLinesBetweenTheTablesCorners) {
     EXPECT_EQ(differences(result.pixels, step_picture(step, "")), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, Pose, testing::Range(1, 12));
+std::string step_name(const testing::TestParamInfo<int>& step) { return "Step" + std::to_string(step.param); }
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, Pose, testing::Range(1, 12), step_name);
 
 // ---------------------------------------------------------------------------
 // The keys.
@@ -361,6 +363,7 @@ TEST(Walk, ForwardToTheEndAndBackLeavesTheStartUpScreen) {
 }
 
 struct KeyCase {
+    const char* name;
     std::string script;
     int step;
     int beeps;
@@ -380,18 +383,25 @@ TEST_P(Keys, EndOnTheirStepWithTheirBeeps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Keys,
-    testing::Values(
-        KeyCase{"Left", 1, 1}, KeyCase{"Left Left Left", 1, 3}, KeyCase{"Left Right", 2, 1},
-        KeyCase{repeat("Right", 10) + "Right", 11, 1}, KeyCase{repeat("Right", 13) + "Left", 10, 3},
-        // back from the heeled ship: the water it crossed is mended
-        KeyCase{repeat("Right", 9) + "Left", 9, 0}, KeyCase{repeat("Right", 10) + "Left Left Left", 8, 0},
-        // the capitals act as the arrows, the small letters not at all
-        KeyCase{"M M M", 4, 0}, KeyCase{"M M K", 2, 0}, KeyCase{"K", 1, 1}, KeyCase{"m m k", 1, 0},
-        KeyCase{"Right m Right k", 3, 0}, KeyCase{"Enter Space Tab Up Down Home End Del Bksp F1 1 x", 1, 0},
-        KeyCase{"Right Enter Space Right", 3, 0},
-        // typed ahead in one go, then after a pause
-        KeyCase{"Right Right Left Right M Left Left Left Left", 1, 1},
-        KeyCase{"Right Right wait:1 Right Left wait:0.5 Right Right", 5, 0}));
+    testing::Values(KeyCase{"LeftAtTheStart", "Left", 1, 1},
+                    KeyCase{"ThreeLeftsAtTheStart", "Left Left Left", 1, 3},
+                    KeyCase{"LeftThenRight", "Left Right", 2, 1},
+                    KeyCase{"RightPastTheEnd", repeat("Right", 10) + "Right", 11, 1},
+                    KeyCase{"ThreeRightsPastTheEndThenLeft", repeat("Right", 13) + "Left", 10, 3},
+                    // back from the heeled ship: the water it crossed is mended
+                    KeyCase{"BackFromTheHeeledShip", repeat("Right", 9) + "Left", 9, 0},
+                    KeyCase{"ThreeBackFromTheEnd", repeat("Right", 10) + "Left Left Left", 8, 0},
+                    // the capitals act as the arrows, the small letters not at all
+                    KeyCase{"CapitalMThreeTimes", "M M M", 4, 0},
+                    KeyCase{"CapitalMTwiceThenK", "M M K", 2, 0}, KeyCase{"CapitalKAtTheStart", "K", 1, 1},
+                    KeyCase{"SmallLetters", "m m k", 1, 0},
+                    KeyCase{"SmallLettersBetweenArrows", "Right m Right k", 3, 0},
+                    KeyCase{"OtherKeys", "Enter Space Tab Up Down Home End Del Bksp F1 1 x", 1, 0},
+                    KeyCase{"OtherKeysBetweenArrows", "Right Enter Space Right", 3, 0},
+                    // typed ahead in one go, then after a pause
+                    KeyCase{"TypedAheadInOneGo", "Right Right Left Right M Left Left Left Left", 1, 1},
+                    KeyCase{"TypedAfterPauses", "Right Right wait:1 Right Left wait:0.5 Right Right", 5, 0}),
+    [](const testing::TestParamInfo<KeyCase>& c) { return std::string(c.param.name); });
 
 TEST(Keys, AtEitherEndTheBellSoundsAndNothingIsRedrawn) {
     Folder folder(false);
@@ -422,7 +432,7 @@ TEST_P(EscAt, LeavesWithTheClosingNoticeAndStatusZero) {
     EXPECT_EQ(result.errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, EscAt, testing::Range(1, 12));
+INSTANTIATE_TEST_SUITE_P(EveryStep, EscAt, testing::Range(1, 12), step_name);
 
 TEST(Notices, NameTheProgramAndItsMakersOnOneLine) {
     Folder folder(true);

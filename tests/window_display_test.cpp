@@ -163,7 +163,11 @@ TEST_P(WindowPacingTest, PresentsAtMostOnceAFrameFromTheFirstChangeAndOnceWhenDo
 INSTANTIATE_TEST_SUITE_P(Drawing, WindowPacingTest,
                          testing::Values(PacedDrawing{1, 1, 0}, PacedDrawing{16'000, 1, 0},
                                          PacedDrawing{50'000, 1, 2}, PacedDrawing{100'000, 1, 5},
-                                         PacedDrawing{2'000, 50, 5}));
+                                         PacedDrawing{2'000, 50, 5}),
+                         [](const testing::TestParamInfo<PacedDrawing>& c) {
+                             return std::to_string(c.param.points) + "Points" +
+                                    std::to_string(c.param.apart_us) + "MicrosecondsApart";
+                         });
 
 TEST_F(WindowDisplayTest, KeyEventsAndTypedTextBecomeKeysInOrder) {
     run([this] {
