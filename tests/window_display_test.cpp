@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -181,13 +183,13 @@ TEST_F(WindowDisplayTest, KeyEventsAndTypedTextBecomeKeysInOrder) {
         push_key(SDL_SCANCODE_RETURN, SDLK_RETURN);
         push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
         push_text("\xe2\x82\xac");  // the euro sign: not in the code page
-        push_key(SDL_SCANCODE_F12, SDLK_F12);
+        push_key(SDL_SCANCODE_F11, SDLK_F11);
         for (int i = 0; i < 7; ++i) seen.keys.push_back(next_key());
         seen.keys.push_back(screen::poll_key());
         screen::end_program();
     });
     const std::vector<std::string> expected{std::string("\0M", 2),    "a", "\x82", "\x03", "\r", "\x1b",
-                                            std::string("\0\x86", 2), ""};
+                                            std::string("\0\x85", 2), ""};
     EXPECT_EQ(seen.keys, expected);
 }
 
@@ -261,26 +263,48 @@ std::vector<png_byte> read_rgb(const std::filesystem::path& path, int* width, in
     return rgb;
 }
 
-TEST_F(WindowDisplayTest, PrintScreenSavesTheScreenAndIsNoKey) {
+// Print Screen and F12 save the screen in ~/Pictures, made for it, under names
+// that never meet; the title says where for a few seconds. Neither is a key.
+TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAreNoKeys) {
     testing_support::TempDir dir;
-    testing_support::InDirectory in_dir(dir.path());
-    run([this] {
+    std::filesystem::create_directory(dir.path() / "here");
+    testing_support::InDirectory in_dir(dir.path() / "here");
+    setenv("HOME", (dir.path() / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+    unsetenv("XDG_PICTURES_DIR");
+    std::string title_after_shots, title_later;
+    double restored_after = 0;
+    run([&] {
         screen::set_graphics_mode();
         screen::set_colour(14);
         screen::draw_line(10, 20, 10, 20);
         push_key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN);
+        push_key(SDL_SCANCODE_F12, SDLK_F12);
+        push_key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL);
         push_text("k");
         seen.keys.push_back(next_key());
+        title_after_shots = display->window_title();
+        // The program waits for keys that do not come: the title comes back.
+        const auto shown = Clock::now();
+        while (display->window_title() != "testprog" && Clock::now() - shown < std::chrono::seconds(8))
+            screen::poll_key();
+        restored_after = std::chrono::duration<double>(Clock::now() - shown).count();
+        title_later = display->window_title();
         screen::end_program();
     });
     EXPECT_EQ(seen.keys, std::vector<std::string>{"k"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "here"));
     std::vector<std::filesystem::path> shots;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) shots.push_back(entry.path());
-    ASSERT_EQ(shots.size(), 1u);
-    const std::string name = shots[0].filename().string();
-    EXPECT_TRUE(name.size() == std::string("testprog-YYYYMMDD-HHMMSS.png").size() &&
-                name.rfind("testprog-2", 0) == 0 && name[17] == '-' && name.ends_with(".png"))
-        << name;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "home" / "Pictures"))
+        shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end());
+    ASSERT_EQ(shots.size(), 3u);
+    const std::regex name("testprog-20[0-9]{6}-[0-9]{6}(-[23])?\\.png");
+    for (const auto& shot : shots) EXPECT_TRUE(std::regex_match(shot.filename().string(), name)) << shot;
+    EXPECT_EQ(title_after_shots.rfind("testprog: screenshot saved as ~/Pictures/testprog-", 0), 0u)
+        << title_after_shots;
+    EXPECT_EQ(title_later, "testprog");
+    EXPECT_GE(restored_after, 3.5);
     int width = 0, height = 0;
     const auto rgb = read_rgb(shots[0], &width, &height);
     ASSERT_EQ(width, 640);

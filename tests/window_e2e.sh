@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One program in a real X server (Xvfb): real key events from xdotool, the
 # window's pixels compared, scaled back down, with the headless replay of the
-# same keys; resizing, Print Screen, idle CPU, closing the window, SIGTERM, and
-# a start with no display at all.
+# same keys; resizing, full screen, screenshots, idle CPU, closing the window,
+# SIGTERM, and a start with no display at all.
 #
 #   window_e2e.sh PROGRAM EXECUTABLE REPLAY_TOOL PROBE DATA_DIR
 #
@@ -53,7 +53,7 @@ xvfb_pid=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER XDG_PICTURES_DIR
 # The bell goes to SDL's silent audio driver: tones are made, nothing sounds.
 export SDL_AUDIODRIVER=dummy
 
@@ -91,7 +91,8 @@ xdotool_key() {  # a key script token as an X key name
 }
 
 start_program() {
-    (cd "$work/run" && exec "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    (cd "$work/run" && HOME="$work/home" XDG_CONFIG_HOME="$work/config" exec "$executable" \
+        >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$program\$" 2>/dev/null | head -1)
     [ -n "$window" ] || fail "no window titled $program appeared"
@@ -169,20 +170,36 @@ has_size "1000 x 750" "after full screen"
 shows "the screen after full screen"
 resize_to 1280 960
 
-# 4. Print Screen saves the screen in the program's folder and is no key.
-xdotool key Print
-for _ in $(seq 100); do
-    shot=$(ls "$work/run/$program"-[0-9]*-[0-9]*.png 2>/dev/null | head -1)
-    [ -n "$shot" ] && break
-    sleep 0.05
-done
-[ -n "$shot" ] || fail "Print Screen saved no $program-YYYYMMDD-HHMMSS.png"
-[[ $(basename "$shot") =~ ^$program-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "screenshot named $(basename "$shot")"
-sleep 0.2
-ok=""
-for c in "${candidates[@]}"; do "$probe" png "$shot" "$c" 2>/dev/null && ok=yes && break; done
-[ -n "$ok" ] || { "$probe" png "$shot" "${candidates[0]}"; fail "the screenshot is not the screen"; }
-shows "the same screen after Print Screen"
+# 4. Print Screen, and F12 for desktops that keep Print Screen to themselves,
+# save the screen in the pictures folder, made for it, under names that never
+# meet; the title says where for a few seconds. Neither is a key.
+pictures="$work/home/Pictures"
+shot_number=0
+screenshot_by() {  # key
+    local shot="" title
+    shot_number=$((shot_number + 1))
+    xdotool key "$1"
+    for _ in $(seq 100); do
+        [ "$(ls "$pictures"/*.png 2>/dev/null | wc -l)" -ge "$shot_number" ] && break
+        sleep 0.05
+    done
+    shot=$(ls -t "$pictures"/*.png 2>/dev/null | head -1)
+    [ "$(ls "$pictures"/*.png 2>/dev/null | wc -l)" -eq "$shot_number" ] ||
+        fail "$1 made no new picture in $pictures: [$(ls "$pictures" 2>&1)]"
+    [[ $(basename "$shot") =~ ^$program-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$ ]] || fail "screenshot named $(basename "$shot")"
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "$program: screenshot saved as ~/Pictures/$(basename "$shot")" ] || fail "after $1 the title is [$title]"
+    sleep 0.2
+    local ok=""
+    for c in "${candidates[@]}"; do "$probe" png "$shot" "$c" 2>/dev/null && ok=yes && break; done
+    [ -n "$ok" ] || { "$probe" png "$shot" "${candidates[0]}"; fail "the screenshot is not the screen"; }
+    shows "the same screen after $1"
+}
+screenshot_by Print
+screenshot_by F12
+[ -z "$(ls "$work/run"/*.png 2>/dev/null)" ] || fail "a screenshot went into the program's folder"
+for _ in $(seq 120); do [ "$(xdotool getwindowname "$window")" = "$program" ] && break; sleep 0.05; done
+[ "$(xdotool getwindowname "$window")" = "$program" ] || fail "the title stayed [$(xdotool getwindowname "$window")]"
 
 # 5. Waiting for a key costs well under 1% of one core.
 sleep 1

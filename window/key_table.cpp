@@ -31,7 +31,7 @@ constexpr KeyCode extended_keys[] = {
     {SDL_SCANCODE_F5, scan::f1 + 4},      {SDL_SCANCODE_F6, scan::f1 + 5},
     {SDL_SCANCODE_F7, scan::f1 + 6},      {SDL_SCANCODE_F8, scan::f1 + 7},
     {SDL_SCANCODE_F9, scan::f1 + 8},      {SDL_SCANCODE_F10, scan::f10},
-    {SDL_SCANCODE_F11, scan::f11},        {SDL_SCANCODE_F12, scan::f12},
+    {SDL_SCANCODE_F11, scan::f11},
 };
 
 // The keypad with Num Lock off: the cursor keys printed on it. With Num Lock
@@ -65,7 +65,8 @@ KeyMeaning key_meaning(const KeyPress& press) {
     const bool alt = press.modifiers & KMOD_ALT;
     const bool ctrl = press.modifiers & KMOD_CTRL;
     const bool shift = press.modifiers & KMOD_SHIFT;
-    if (press.scancode == SDL_SCANCODE_PRINTSCREEN) return {KeyAction::screenshot, {}};
+    if (press.scancode == SDL_SCANCODE_PRINTSCREEN || press.scancode == SDL_SCANCODE_F12)
+        return {KeyAction::screenshot, {}};
     if (alt && is_enter(press.scancode)) return {KeyAction::toggle_full_screen, {}};
     if (shift && press.scancode == SDL_SCANCODE_TAB) return extended(scan::back_tab);
     if (const KeyCode* entry = find(character_keys, press.scancode)) return key(std::string(1, entry->code));

@@ -98,6 +98,10 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void Window::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+std::string Window::title() const { return SDL_GetWindowTitle(window_); }
+
 std::uint32_t Window::id() const { return SDL_GetWindowID(window_); }
 
 // The surface to convert into: the window's own when its pixels are 32-bit

@@ -9,7 +9,7 @@
 
 #include "bell.h"
 #include "key_table.h"
-#include "screenshot.h"
+#include "screenshot_file.h"
 #include "terminal.h"
 #include "window.h"
 #include "x11_events.h"
@@ -36,15 +36,6 @@ struct sigaction stop_action() {
 constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction saved_actions[std::size(stop_signals)];
 struct sigaction saved_sigpipe {};
-
-std::string screenshot_name(std::string_view program) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return std::string(program) + "-" + stamp + ".png";
-}
 
 }  // namespace
 
@@ -92,6 +83,7 @@ void WindowDisplay::close_graphics() {
 }
 
 long WindowDisplay::presents() const { return window_ ? window_->presents() : 0; }
+std::string WindowDisplay::window_title() const { return window_ ? window_->title() : ""; }
 int WindowDisplay::tones_started() const { return bell_->tones_started(); }
 
 void WindowDisplay::present() {
@@ -160,6 +152,7 @@ void WindowDisplay::collect_keys(KeyBuffer& buffer) {
 // the connection is only read when something can have come since it was last
 // read: a wake-up at the timeout then costs no more than the wait itself.
 void WindowDisplay::wait_for_events(KeyBuffer& buffer, std::chrono::milliseconds timeout) {
+    timeout = title_wait(timeout);
     present();
     const bool on_x11 = x11_ && x11_->usable();
     take_events(buffer, !on_x11 || !quiet_ || x11_->queued());
@@ -215,11 +208,33 @@ void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
     }
 }
 
-void WindowDisplay::save_screenshot() const {
-    const std::string name = screenshot_name(program_name_);
-    std::string error;
-    if (!write_png(pixels(), name, &error))
-        std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), error.c_str());
+// The title says where the picture went, or why it went nowhere, for
+// title_message_time; a failure goes to standard error too.
+void WindowDisplay::save_screenshot() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const PicturesLookup lookup = PicturesLookup::from_environment();
+    const SavedScreenshot saved =
+        screen::save_screenshot(pixels(), program_name_, local, screenshot_folders(lookup));
+    if (!saved.path)
+        std::fprintf(stderr, "%s: screenshot not saved: %s\n", program_name_.c_str(), saved.error.c_str());
+    window_->set_title(screenshot_title(program_name_, saved, lookup.home));
+    title_until_ = PresentPacing::Clock::now() + title_message_time;
+}
+
+// The program's own title back once the message has been shown long enough;
+// a wait for events ends in time for it.
+std::chrono::milliseconds WindowDisplay::title_wait(std::chrono::milliseconds timeout) {
+    if (!title_until_) return timeout;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*title_until_ - PresentPacing::Clock::now());
+    if (left.count() <= 0) {
+        if (window_) window_->set_title(program_name_);
+        title_until_.reset();
+        return timeout;
+    }
+    return timeout.count() < 0 ? left : std::min(timeout, left);
 }
 
 int WindowDisplay::time_of_day_hundredths() {

@@ -22,7 +22,9 @@ enum class KeyAction {
     none,                // nothing for the program (a character key: its text follows)
     key,                 // key text for the keyboard buffer
     toggle_full_screen,  // Alt+Enter
-    screenshot,          // Print Screen, which never reaches the keyboard buffer
+    // Print Screen, or F12 where the window manager takes Print Screen for
+    // itself (neither program uses F12); neither reaches the keyboard buffer.
+    screenshot,
 };
 
 struct KeyMeaning {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     // The longest wait on SDL's own event wait, which a signal does not end
     // (video drivers other than X11).
     static constexpr std::chrono::milliseconds sdl_wait_limit{250};
+    // How long the window's title tells where a screenshot went.
+    static constexpr std::chrono::milliseconds title_message_time{4000};
     // The fatal report's pause before it waits for a key.
     static constexpr std::chrono::milliseconds report_pause{200};
 
@@ -63,13 +66,16 @@ public:
     // How often the window has been brought up to date.
     long presents() const;
     int tones_started() const;
+    // The window's title ("" with no window).
+    std::string window_title() const;
 
 private:
     void present();
     void wait_for_events(KeyBuffer& buffer, std::chrono::milliseconds timeout);
     void take_events(KeyBuffer& buffer, bool pump);
     void handle(const SDL_Event& event, KeyBuffer& buffer);
-    void save_screenshot() const;
+    void save_screenshot();
+    std::chrono::milliseconds title_wait(std::chrono::milliseconds timeout);
     bool stop_wanted() const;
 
     std::unique_ptr<Window> window_;
@@ -81,7 +87,8 @@ private:
     bool read_clock_ = false;       // the program read the clock since its last poll
     bool quiet_ = false;            // nothing can have come from the X server since it was last read
     bool close_requested_ = false;
-    PresentPacing::Clock::time_point last_working_events_{};  // when long work last took window events
+    PresentPacing::Clock::time_point last_working_events_{};       // when long work last took window events
+    std::optional<PresentPacing::Clock::time_point> title_until_;  // a screenshot message is shown
 };
 
 }  // namespace screen

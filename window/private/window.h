@@ -31,6 +31,8 @@ public:
     // Full screen on or off; back from full screen, the window takes the place
     // and size it had before.
     void toggle_full_screen();
+    void set_title(const std::string& title);
+    std::string title() const;
     std::uint32_t id() const;
     SDL_Window* sdl_window() const { return window_; }
     long presents() const { return presents_; }

@@ -1,0 +1,135 @@
+// Where the window's screenshots go and what they are called, without a window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "screenshot_file.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using screen::PicturesLookup;
+
+struct SettingCase {
+    const char* name;
+    const char* user_dirs;
+    std::optional<fs::path> pictures;
+};
+
+const SettingCase setting_cases[] = {
+    {"UnderHome", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", fs::path("/home/u/Bilder")},
+    {"Absolute", "XDG_PICTURES_DIR=\"/data/pics\"\n", fs::path("/data/pics")},
+    {"HomeItself", "XDG_PICTURES_DIR=\"$HOME\"\n", fs::path("/home/u")},
+    {"AmongOthers",
+     "# This file is written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+     "XDG_PICTURES_DIR=\"$HOME/Afbeeldingen\"\r\nXDG_MUSIC_DIR=\"$HOME/Music\"\n",
+     fs::path("/home/u/Afbeeldingen")},
+    {"TheLastLineWins", "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n",
+     fs::path("/home/u/B")},
+    {"CommentedOut", "# XDG_PICTURES_DIR=\"$HOME/A\"\n", std::nullopt},
+    {"RelativeIsNoFolder", "XDG_PICTURES_DIR=\"Pictures\"\n", std::nullopt},
+    {"Empty", "", std::nullopt},
+};
+
+class PicturesSetting : public testing::TestWithParam<SettingCase> {};
+
+TEST_P(PicturesSetting, IsReadAsXdgUserDirReadsIt) {
+    EXPECT_EQ(screen::pictures_dir_setting(GetParam().user_dirs, "/home/u"), GetParam().pictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserDirs, PicturesSetting, testing::ValuesIn(setting_cases),
+                         [](const testing::TestParamInfo<SettingCase>& p) { return p.param.name; });
+
+TEST(ScreenshotFolders, ThePicturesFolderFirstThenTheCurrentFolder) {
+    testing_support::TempDir dir;
+    PicturesLookup lookup{dir.path() / "home", dir.path() / "config", std::nullopt, dir.path() / "here"};
+    // No user-dirs.dirs: ~/Pictures.
+    EXPECT_EQ(screen::screenshot_folders(lookup),
+              (std::vector<fs::path>{dir.path() / "home" / "Pictures", dir.path() / "here"}));
+    // XDG_PICTURES_DIR in the environment, when the file says nothing.
+    lookup.pictures_value = "$HOME/Shots";
+    EXPECT_EQ(screen::screenshot_folders(lookup),
+              (std::vector<fs::path>{dir.path() / "home" / "Shots", dir.path() / "here"}));
+    // The file first.
+    fs::create_directories(dir.path() / "config");
+    dir.write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(screen::screenshot_folders(lookup),
+              (std::vector<fs::path>{dir.path() / "home" / "Bilder", dir.path() / "here"}));
+    // Started in the pictures folder: tried once.
+    lookup.current = dir.path() / "home" / "Bilder";
+    EXPECT_EQ(screen::screenshot_folders(lookup), (std::vector<fs::path>{dir.path() / "home" / "Bilder"}));
+}
+
+std::tm christmas_eve() {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 24;
+    t.tm_hour = 10;
+    t.tm_min = 15;
+    return t;
+}
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool is_png(const fs::path& path) { return contents(path).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
+
+TEST(SaveScreenshot, MakesTheFolderAndNeverReplacesAFile) {
+    testing_support::TempDir dir;
+    const fs::path pictures = dir.path() / "home" / "Pictures";
+    const screen::Pixels pixels{};
+    std::vector<fs::path> saved;
+    for (int i = 0; i < 3; ++i) {
+        const auto shot =
+            screen::save_screenshot(pixels, "quovelin", christmas_eve(), {pictures, dir.path()});
+        ASSERT_TRUE(shot.path) << shot.error;
+        saved.push_back(*shot.path);
+    }
+    EXPECT_EQ(saved, (std::vector<fs::path>{pictures / "quovelin-20261224-101500.png",
+                                            pictures / "quovelin-20261224-101500-2.png",
+                                            pictures / "quovelin-20261224-101500-3.png"}));
+    for (const fs::path& path : saved) EXPECT_TRUE(is_png(path)) << path;
+    // A file of someone else's in the way of the next name stays as it was.
+    std::ofstream(pictures / "quovelin-20261224-101500-4.png") << "mine";
+    const auto shot = screen::save_screenshot(pixels, "quovelin", christmas_eve(), {pictures});
+    EXPECT_EQ(shot.path, pictures / "quovelin-20261224-101500-5.png");
+    EXPECT_EQ(contents(pictures / "quovelin-20261224-101500-4.png"), "mine");
+}
+
+TEST(SaveScreenshot, AFolderThatCannotBeMadeGivesWayToTheNext) {
+    testing_support::TempDir dir;
+    const fs::path blocked = dir.write("Pictures", "a file where the folder should be");
+    const auto shot =
+        screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {blocked, dir.path()});
+    EXPECT_EQ(shot.path, dir.path() / "darnepok-20261224-101500.png");
+    EXPECT_EQ(contents(blocked), "a file where the folder should be");
+}
+
+TEST(SaveScreenshot, WhenNoFolderTakesItTheFirstReasonIsGiven) {
+    testing_support::TempDir dir;
+    const fs::path blocked = dir.write("Pictures", "");
+    const fs::path also = dir.write("here", "");
+    const auto shot = screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {blocked, also});
+    EXPECT_FALSE(shot.path);
+    EXPECT_EQ(shot.error, "cannot make the folder " + blocked.string() + ": Not a directory");
+}
+
+TEST(ScreenshotTitle, SaysWhereThePictureWentOrWhyNot) {
+    EXPECT_EQ(screen::screenshot_title("quovelin", {fs::path("/home/u/Pictures/q.png"), ""}, "/home/u"),
+              "quovelin: screenshot saved as ~/Pictures/q.png");
+    EXPECT_EQ(screen::screenshot_title("quovelin", {fs::path("/home/user/q.png"), ""}, "/home/u"),
+              "quovelin: screenshot saved as /home/user/q.png");
+    EXPECT_EQ(screen::screenshot_title(
+                  "quovelin", {std::nullopt, "cannot write in /x: Read-only file system"}, "/home/u"),
+              "quovelin: screenshot not saved: cannot write in /x: Read-only file system");
+}
+
+}  // namespace
