@@ -132,6 +132,13 @@ std::string typed_text(const std::string& key) {
     return key.size() == 1 || (!key.empty() && static_cast<unsigned char>(key[0]) >= 0x80) ? key : "";
 }
 
+TEST(WebKeyTable, F12IsTheDesktopsScreenshotKeyAndTheBrowsersDeveloperTools) {
+    EXPECT_EQ(screen::key_meaning({SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE}).action,
+              screen::KeyAction::screenshot);
+    const web::KeyMeaning page = web::key_meaning({"F12", "F12", 0});
+    EXPECT_TRUE(page.browser_acts);
+}
+
 TEST(WebKeyTable, EveryKeyWithEveryModifierMixGivesTheDesktopWindowsKeyText) {
     static_assert(static_cast<int>(web::KeyAction::key) == static_cast<int>(screen::KeyAction::key));
     static_assert(static_cast<int>(web::KeyAction::toggle_full_screen) ==
@@ -139,6 +146,10 @@ TEST(WebKeyTable, EveryKeyWithEveryModifierMixGivesTheDesktopWindowsKeyText) {
     static_assert(static_cast<int>(web::KeyAction::screenshot) ==
                   static_cast<int>(screen::KeyAction::screenshot));
     for (const SameKey& same : same_keys()) {
+        // The one difference, by design: F12 is the desktop window's second
+        // screenshot key (for desktops that keep Print Screen), while the page
+        // leaves F12 to the browser's developer tools (below).
+        if (same.code == "F12") continue;
         for (const Modifiers& mix : modifier_mixes) {
             const bool shift = mix.browser & web::modifier::shift;
             const std::string key = shift ? same.shifted_key : same.key;
