@@ -33,7 +33,7 @@ case $program in
         # Stopped from outside on the motion page after its first rotation:
         # only the time recorded before the stop shows the rotation in the replay.
         outside_session=(pause 0.7 key 1 pause 5.5 settle)
-        outside_stops=(close)
+        outside_stops=(close HUP)
         ;;
     darnepok)
         session=(pause 0.8 key Right pause 0.6 key Right pause 1.1 key Right pause 0.5 check key Left
