@@ -292,4 +292,38 @@ TEST_F(RecordingTest, AFullDiskIsReportedOnceAndTheRunGoesOn) {
     EXPECT_EQ(errors, "darnepok: cannot write the recording /dev/full: No space left on device\n");
 }
 
+// A stop asked for during long work that polls no key (a large file read) is
+// recorded as one asked for at a poll.
+class StopWhileWorking final : public screen::HeadlessDisplay {
+public:
+    using HeadlessDisplay::HeadlessDisplay;
+    void working() override {
+        if (++calls == 3) throw screen::StopRequested{};
+    }
+    int calls = 0;
+};
+
+TEST_F(RecordingTest, AStopDuringLongWorkIsRecorded) {
+    StopWhileWorking shown("wait:0.5 a wait:1 b");
+    const auto path = dir_.path() / "working.keys";
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    const screen::Program program{"worker",
+                                  [] {
+                                      while (screen::poll_key().empty()) {
+                                      }
+                                      for (int i = 0; i < 10; ++i) screen::keep_responsive();
+                                  },
+                                  [] {}};
+    int status = -1;
+    {
+        screen::RecordingDisplay recording(shown, program.name, out, path.string());
+        status = screen::run_program(program, recording);
+        recording.finish();
+    }
+    std::fclose(out);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(shown.calls, 3);
+    EXPECT_EQ(read_all(path), "# worker --clock 12:00:00.00\nwait:0.50 a\nstop\n");
+}
+
 }  // namespace
