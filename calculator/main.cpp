@@ -1,7 +1,9 @@
 // quovelin, the launch calculator, in a desktop window.
+#include "data_folder.h"
 #include "quovelin.h"
 #include "window_display.h"
 
 int main(int argc, char** argv) {
+    screen::note_missing_files(quovelin::program().name, quovelin::data_files);
     return screen::run_in_window(quovelin::program(), {argv + 1, argv + argc});
 }

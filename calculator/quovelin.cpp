@@ -1,4 +1,5 @@
 // The calculator as a program: start-up, the menu it runs, and its way out.
+#include <string>
 #include <string_view>
 
 #include "calculator.h"
@@ -19,7 +20,7 @@ void start_up() {
 }
 
 void body() {
-    textdisplay::set_font_file("courier.pfn");
+    textdisplay::set_font_file(std::string(font_file));
     reset_state();
     start_up();
     menu_loop();

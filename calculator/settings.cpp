@@ -9,13 +9,12 @@
 #include "fatal_error.h"
 #include "number_model.h"
 #include "program_files.h"
+#include "quovelin.h"
 #include "screen_services.h"
 
 namespace quovelin {
 
 namespace {
-
-constexpr const char* settings_file_name = "quovelin.dat";
 
 // No number needs a text this long; the rest of an overlong value is read past,
 // so that no file, however large, is held in memory.
@@ -28,7 +27,7 @@ using File = std::unique_ptr<std::FILE, CloseFile>;
 
 File open_settings() {
     bool absent = false;
-    File file(screen::open_regular_file(settings_file_name, &absent));
+    File file(screen::open_regular_file(std::string(settings_file), &absent));
     if (!file) {
         screen::fatal_error(absent ? screen::Failure::file_not_found
                                    : screen::Failure::path_file_access_error);

@@ -1,7 +1,9 @@
 // The launch simulator in a desktop window.
 #include "darnepok.h"
+#include "data_folder.h"
 #include "window_display.h"
 
 int main(int argc, char** argv) {
+    screen::note_missing_files(darnepok::program().name, darnepok::data_files);
     return screen::run_in_window(darnepok::program(), {argv + 1, argv + argc});
 }

@@ -116,7 +116,7 @@ void key_loop() {
 }
 
 void body() {
-    textdisplay::set_font_file("test.pfn");
+    textdisplay::set_font_file(std::string(font_file));
     start_up();
     key_loop();
 }
