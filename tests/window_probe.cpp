@@ -61,6 +61,9 @@ ScreenColours read_raw(const std::string& path) {
 struct Picture {
     int w = 0, h = 0;
     std::vector<Rgb> pixels;
+    // A channel of fewer than 8 bits (15 and 16 bits a pixel) shows a level
+    // only to within its step.
+    Rgb step{0, 0, 0};
     Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * w + x)]; }
 };
 
@@ -93,11 +96,29 @@ bool capture(Display* display, Window window, Picture* picture) {
     picture->w = attributes.width;
     picture->h = attributes.height;
     picture->pixels.resize(static_cast<std::size_t>(picture->w * picture->h));
+    // At 8 bits a pixel and fewer, what a pixel value shows is the colormap's business.
+    std::vector<Rgb> shown;
+    auto step = [](unsigned long mask) {
+        int bits = 0;
+        for (; mask; mask >>= 1) bits += static_cast<int>(mask & 1);
+        return bits >= 8 ? 0 : (255 + (1 << bits) - 2) / ((1 << bits) - 1);
+    };
+    picture->step = {0, 0, 0};
+    if (attributes.depth > 8)
+        picture->step = {step(image->red_mask), step(image->green_mask), step(image->blue_mask)};
+    if (attributes.depth <= 8) {
+        std::vector<XColor> cells(std::size_t{1} << attributes.depth);
+        for (std::size_t p = 0; p < cells.size(); ++p) cells[p].pixel = p;
+        XQueryColors(display, attributes.colormap, cells.data(), static_cast<int>(cells.size()));
+        for (const XColor& c : cells) shown.push_back({c.red >> 8, c.green >> 8, c.blue >> 8});
+    }
     for (int y = 0; y < picture->h; ++y) {
         for (int x = 0; x < picture->w; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
-            picture->pixels[static_cast<std::size_t>(y * picture->w + x)] = {
-                channel(p, image->red_mask), channel(p, image->green_mask), channel(p, image->blue_mask)};
+            picture->pixels[static_cast<std::size_t>(y * picture->w + x)] =
+                p < shown.size() ? shown[p]
+                                 : Rgb{channel(p, image->red_mask), channel(p, image->green_mask),
+                                       channel(p, image->blue_mask)};
         }
     }
     XDestroyImage(image);
@@ -148,8 +169,10 @@ long differences(const Picture& picture, const ScreenColours& screen, std::strin
                     high = {std::max(high.r, c.r), std::max(high.g, c.g), std::max(high.b, c.b)};
                 }
             }
-            const bool inside = got.r >= low.r && got.r <= high.r && got.g >= low.g && got.g <= high.g &&
-                                got.b >= low.b && got.b <= high.b;
+            const Rgb& step = picture.step;
+            const bool inside = got.r >= low.r - step.r && got.r <= high.r + step.r &&
+                                got.g >= low.g - step.g && got.g <= high.g + step.g &&
+                                got.b >= low.b - step.b && got.b <= high.b + step.b;
             if (!inside) note(x, y, x0 == x1 && y0 == y1 ? "wrong colour" : "wrong blend");
         }
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "window_geometry.h"
+#include "x11_picture.h"
 
 namespace screen {
 
@@ -93,6 +94,8 @@ std::unique_ptr<Window> Window::open(std::string_view title, std::string* error)
 Window::Window(SDL_Window* window) : window_(window) {}
 
 Window::~Window() {
+    x11_picture_.reset();
+    if (x11_frame_) SDL_FreeSurface(x11_frame_);
     if (staging_) SDL_FreeSurface(staging_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -117,8 +120,37 @@ SDL_Surface* Window::output_for(SDL_Surface* surface, Rect picture) {
     return staging_;
 }
 
+// The window's own surface; where SDL cannot make one (an 8-bit X display), a
+// 32-bit surface of the window's size that is shown through Xlib.
+SDL_Surface* Window::surface() {
+    if (!x11_picture_) {
+        if (SDL_Surface* own = SDL_GetWindowSurface(window_)) return own;
+        x11_picture_ = std::make_unique<X11Picture>(window_);
+    }
+    if (!x11_picture_->usable()) return nullptr;
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    if (!x11_frame_ || x11_frame_->w != width || x11_frame_->h != height) {
+        if (x11_frame_) SDL_FreeSurface(x11_frame_);
+        x11_frame_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+    }
+    return x11_frame_;
+}
+
+// Shows what was put into the surface: rows first to first + count - 1 only,
+// or everything.
+void Window::update(SDL_Surface* surface, const SDL_Rect* rows) {
+    if (surface == x11_frame_) {
+        x11_picture_->put(surface, rows ? rows->y : 0, rows ? rows->h : surface->h);
+    } else if (rows) {
+        SDL_UpdateWindowSurfaceRects(window_, rows, 1);
+    } else {
+        SDL_UpdateWindowSurface(window_);
+    }
+}
+
 bool Window::present(const Pixels& pixels) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = this->surface();
     if (!surface) return false;
     // A new or resized surface starts black, bars and all.
     if (surface != painted_ || surface->w != painted_width_ || surface->h != painted_height_) {
@@ -166,12 +198,8 @@ void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int f
         SDL_BlitSurface(output, &from, surface, &place);
     }
     // After a repaint the bars go out too.
-    if (repaint_) {
-        SDL_UpdateWindowSurface(window_);
-        repaint_ = false;
-    } else {
-        SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
-    }
+    update(surface, repaint_ ? nullptr : &changed);
+    repaint_ = false;
 }
 
 }  // namespace screen

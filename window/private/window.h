@@ -11,8 +11,11 @@
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace screen {
+
+class X11Picture;
 
 class Window {
 public:
@@ -39,6 +42,8 @@ public:
 
 private:
     explicit Window(SDL_Window* window);
+    SDL_Surface* surface();
+    void update(SDL_Surface* surface, const SDL_Rect* rows);
     SDL_Surface* output_for(SDL_Surface* surface, Rect picture);
     void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row);
 
@@ -48,7 +53,9 @@ private:
     int painted_height_ = 0;
     std::uint32_t colours_format_ = 0;
     OutputColours colours_{};
-    SDL_Surface* staging_ = nullptr;  // for windows whose pixels are not 32-bit
+    SDL_Surface* staging_ = nullptr;           // for windows whose pixels are not 32-bit
+    std::unique_ptr<X11Picture> x11_picture_;  // where SDL gives the window no surface
+    SDL_Surface* x11_frame_ = nullptr;         // what x11_picture_ shows
     long presents_ = 0;
     Rect windowed_{};               // the place and size before full screen
     bool own_full_screen_ = false;  // made without a window manager

@@ -1,0 +1,44 @@
+// Showing the picture through Xlib where SDL cannot give the window a surface:
+// an X display of 8 bits a pixel, whose visuals SDL has no pixel format for.
+// Each colour goes out as the pixel value whose colour, as the window's
+// colormap shows it, is nearest; a colormap the program may fill (DirectColor)
+// is first given the four levels of every palette colour, so that those
+// colours are exact.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace screen {
+
+class X11Picture {
+public:
+    // Not usable (usable() false) for a window on another video driver or a
+    // display of more than 8 bits a pixel.
+    explicit X11Picture(SDL_Window* window);
+    ~X11Picture();
+    X11Picture(const X11Picture&) = delete;
+    X11Picture& operator=(const X11Picture&) = delete;
+
+    bool usable() const { return image_ != nullptr; }
+    // Shows rows first to first + count - 1 of frame, an XRGB8888 surface of
+    // the window's size, at the same place in the window.
+    void put(const SDL_Surface* frame, int first, int count);
+
+private:
+    std::uint8_t pixel_for(std::uint32_t xrgb);
+
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
+    void* gc_ = nullptr;
+    void* image_ = nullptr;  // one row
+    std::vector<char> row_;
+    std::vector<std::uint32_t> shown_;  // the colour each pixel value shows, as XRGB
+    std::unordered_map<std::uint32_t, std::uint8_t> pixels_;
+};
+
+}  // namespace screen
