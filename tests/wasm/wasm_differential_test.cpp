@@ -356,7 +356,7 @@ class ReplayDifferential : public ::testing::TestWithParam<int> {};
 TEST_P(ReplayDifferential, SameScreensNativeAndWasm) {
     const std::vector<Case> cases = all_cases();
     testing_support::TempDir scratch;
-    int compared = 0;
+    int compared = 0, screens = 0;
     for (std::size_t i = static_cast<std::size_t>(GetParam()); i < cases.size(); i += shards) {
         const Case& c = cases[i];
         const fs::path folder = scratch.path() / std::to_string(i);
@@ -378,8 +378,9 @@ TEST_P(ReplayDifferential, SameScreensNativeAndWasm) {
                                   << "\"\nkeys: " << c.keys;
         fs::remove_all(folder);
         ++compared;
+        screens += static_cast<int>(a.files.size());
     }
-    std::printf("seed %u: %d cases the same\n", seed(), compared);
+    std::printf("seed %u: %d cases, %d screens the same\n", seed(), compared, screens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ReplayDifferential, ::testing::Range(0, shards));
