@@ -123,11 +123,11 @@ SDL_Surface* Window::output_for(SDL_Surface* surface, Rect picture) {
 // The window's own surface; where SDL cannot make one (an 8-bit X display), a
 // 32-bit surface of the window's size that is shown through Xlib.
 SDL_Surface* Window::surface() {
-    if (!x11_picture_) {
+    if (!x11_picture_ || !x11_picture_->usable()) {
         if (SDL_Surface* own = SDL_GetWindowSurface(window_)) return own;
-        x11_picture_ = std::make_unique<X11Picture>(window_);
+        if (!x11_picture_) x11_picture_ = std::make_unique<X11Picture>(window_);
+        if (!x11_picture_->usable()) return nullptr;
     }
-    if (!x11_picture_->usable()) return nullptr;
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(window_, &width, &height);
     if (!x11_frame_ || x11_frame_->w != width || x11_frame_->h != height) {
