@@ -17,6 +17,8 @@ std::deque<std::string> arrived;
 bool new_start_asked = false;
 
 // What the page does with a key event; the values page.js knows.
+constexpr int until_key = -1;
+
 enum PageAction { page_ignores = 0, page_keeps = 1, page_passes_on = 2, full_screen = 3, screenshot = 4 };
 
 }  // namespace
@@ -30,6 +32,7 @@ EM_JS(void, page_show, (const std::uint8_t* pixels, int width, int height), {
 EM_JS(void, page_set_palette, (const std::uint8_t* rgb), {
     Module.lorpavinPage.setPalette(HEAPU8.slice(rgb, rgb + 48));
 });
+// ms < 0: until a key or the page's start button.
 EM_ASYNC_JS(void, page_wait, (int ms, int idle), {
     await Module.lorpavinPage.wait(ms, idle);
 });
@@ -136,10 +139,11 @@ void WebDisplay::take_keys(screen::KeyBuffer& buffer) {
 // A poll right after drawing belongs to a busy program: it gets what has
 // arrived and goes on, handing control back once a frame. A poll with nothing
 // drawn since the last one belongs to a waiting program: the page shows the
-// screen and the program sleeps until a key comes, or at most idle_wait_ms.
+// screen and the program sleeps until a key comes; at most idle_wait_ms when
+// it reads the clock as it waits.
 void WebDisplay::collect_keys(screen::KeyBuffer& buffer) {
-    const bool busy = drew_since_poll_;
-    drew_since_poll_ = false;
+    const bool busy = drew_since_poll_, read_clock = read_clock_;
+    drew_since_poll_ = read_clock_ = false;
     take_keys(buffer);
     if (busy) {
         if (emscripten_get_now() < next_show_ms_) return;
@@ -149,14 +153,23 @@ void WebDisplay::collect_keys(screen::KeyBuffer& buffer) {
     } else {
         present();
         if (buffer.empty()) {
-            page_wait(idle_wait_ms, 1);
-            next_show_ms_ = emscripten_get_now() + first_show_ms;
+            page_wait(read_clock ? idle_wait_ms : until_key, 1);
+            show_first_change();
         }
     }
     take_keys(buffer);
 }
 
-int WebDisplay::time_of_day_hundredths() { return page_time_of_day(); }
+// What a key starts is shown from its first change on.
+void WebDisplay::show_first_change() {
+    next_show_ms_ = 0;
+    draws_since_clock_ = draws_per_clock_look;
+}
+
+int WebDisplay::time_of_day_hundredths() {
+    read_clock_ = true;
+    return page_time_of_day();
+}
 
 void WebDisplay::beep() { page_beep(); }
 
@@ -184,7 +197,7 @@ void WebDisplay::wait_for_key(screen::KeyBuffer& buffer) {
     arrived.clear();
     buffer.clear();
     while (buffer.empty()) {
-        page_wait(idle_wait_ms, 1);
+        page_wait(until_key, 1);
         take_keys(buffer);
     }
     buffer.pop_front();
@@ -197,7 +210,7 @@ void WebDisplay::wait_for_new_start(int exit_status) {
     page_program_running(0, exit_status);
     arrived.clear();
     new_start_asked = false;
-    while (arrived.empty() && !new_start_asked) page_wait(1000, 1);
+    while (arrived.empty() && !new_start_asked) page_wait(until_key, 1);
     arrived.clear();
     text_.clear();
     changed_ = true;

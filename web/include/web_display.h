@@ -18,16 +18,14 @@ namespace web {
 
 class WebDisplay final : public screen::Display {
 public:
-    // The longest a waiting poll leaves the program asleep: keys wake it at
-    // once; the calculator's hints only need the clock looked at a few times
-    // a second.
-    static constexpr int idle_wait_ms = 50;
+    // The longest a waiting poll that read the clock leaves the program
+    // asleep: keys wake it at once; the calculator's hints, due every 4
+    // seconds, only need the clock looked at a few times a second. A program
+    // that does not read the clock as it waits sleeps until a key comes.
+    static constexpr int idle_wait_ms = 100;
     // A program busy drawing and polling hands control back this often, so
     // that the page shows its progress and the tab never stops answering.
     static constexpr double frame_interval_ms = 16;
-    // What a key starts is first shown this soon, within the frame the key
-    // came in.
-    static constexpr double first_show_ms = 8;
     // The fatal report's pause before it waits for a key.
     static constexpr int report_pause_ms = 200;
     // Drawing operations between looks at the clock; each takes well under a
@@ -51,11 +49,13 @@ public:
 
 private:
     void present();
+    void show_first_change();
     void take_keys(screen::KeyBuffer& buffer);
 
     bool graphics_ = false;
     bool changed_ = true;           // drawn, or text written, since the page last showed the screen
     bool drew_since_poll_ = false;  // the program is busy drawing, not waiting
+    bool read_clock_ = false;       // the program read the clock since its last poll
     int draws_since_clock_ = 0;
     double next_show_ms_ = 0;
     std::string text_;

@@ -36,7 +36,10 @@
 
     const page = {
         // Figures for the tests and the measuring script.
+        scriptStart: performance.now(),
+        runtimeReady: null,
         frames: 0,
+        tones: 0,
         waits: 0,
         waiting: false,
         running: false,
@@ -72,8 +75,8 @@
             }
         },
 
-        // Resolves after ms, or as soon as a key arrives. idle: the program
-        // has nothing to do until then.
+        // Resolves after ms (never when ms < 0), or as soon as a key or the
+        // start button comes. idle: the program has nothing to do until then.
         wait(ms, idle) {
             if (idle) {
                 page.waits++;
@@ -97,7 +100,7 @@
                 if (ms === 0) {
                     yields.push(done);
                     yieldChannel.port2.postMessage(0);
-                } else {
+                } else if (ms > 0) {
                     timer = setTimeout(done, ms);
                 }
             });
@@ -120,6 +123,7 @@
                     if (tone === oscillator) tone = null;
                 };
                 tone = oscillator;
+                page.tones++;
             } catch (e) {
                 tone = null;
             }
@@ -131,9 +135,9 @@
             newStart.hidden = running;
         },
 
-        // A key for the program, as the browser names it; what the page
-        // should do with the event that brought it.
-        key(code, key, modifiers) {
+        // A key for the program, as the browser names it, from an event of
+        // the given time; what the page should do with the event.
+        key(code, key, modifiers, time) {
             if (!ready) return 0;
             const module = window.Module;
             const size = module.lengthBytesUTF8(code) + module.lengthBytesUTF8(key) + 2;
@@ -144,7 +148,7 @@
             const action = module._lorpavin_key_down(text, keyAt, modifiers);
             module._free(text);
             if (action === 1 || action === 2) {
-                page.keyTime = performance.now();
+                page.keyTime = time;
                 if (wakeUp) wakeUp();
             }
             return action;
@@ -172,7 +176,7 @@
     document.addEventListener("keydown", (event) => {
         if (event.isComposing || event.target.tagName === "INPUT") return;
         startAudio();
-        const action = page.key(event.code, event.key, modifiers(event));
+        const action = page.key(event.code, event.key, modifiers(event), event.timeStamp);
         if (action === 1) event.preventDefault();
         if (action === 3) {
             event.preventDefault();
@@ -213,7 +217,7 @@
         if (!button) return;
         event.preventDefault();
         startAudio();
-        page.key(button.dataset.code, button.dataset.key, 0);
+        page.key(button.dataset.code, button.dataset.key, 0, event.timeStamp);
     });
     function setTouchKeys(shown) {
         touchKeys.hidden = !shown;
@@ -299,6 +303,7 @@
         ],
         onRuntimeInitialized: () => {
             ready = true;
+            page.runtimeReady = performance.now();
         },
     };
     window.lorpavin = page;

@@ -1,7 +1,7 @@
 // Driving the web pages in a real headless Chromium, and what they are
 // compared with: the native replay tool's screens for the same keys, the
 // standard 16 colours, and the screen font's own glyphs.
-import { execFileSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -153,18 +153,23 @@ export class Replay {
         return dir;
     }
 
-    // The screen and text screen after keys (replay script tokens).
-    run(program, keys, settings) {
+    // The screen and text screen after keys (replay script tokens). With
+    // waiting, the screen is the one the program shows as it waits for the
+    // key after the last (a fatal report's wait ends the program after it).
+    run(program, keys, settings, { waiting = false } = {}) {
         const dir = this.folder(settings);
         const raw = path.join(dir, "screen.raw");
-        const out = execFileSync(this.tool, [program, "--dir", dir, "--keys", keys.join(" "), "--raw", raw],
-                                 { encoding: "utf8", maxBuffer: 1 << 24 });
-        const lines = out.split("\n");
+        const script = waiting ? [...keys, `snap:${raw}`] : keys;
+        const run = spawnSync(this.tool, [program, "--dir", dir, "--keys", script.join(" "), ...(waiting ? [] : ["--raw", raw])],
+                              { encoding: "utf8", maxBuffer: 1 << 24 });
+        if (run.status !== 0) throw new Error(`${this.tool} failed (${run.status}): ${run.stderr}`);
+        const lines = run.stdout.split("\n");
         const exitLine = lines.findIndex((line) => line.startsWith("exit: "));
         const result = {
             pixels: fs.readFileSync(raw),
             text: lines.slice(0, exitLine - 1).join("\n"),
             exit: lines[exitLine].slice(6),
+            errors: run.stderr,
         };
         fs.rmSync(dir, { recursive: true, force: true });
         return result;

@@ -28,7 +28,7 @@ const asReplayKey = (key) => replayName[key] || key;
 // screen is compared while the page waits for its key; the replay's script
 // ended that wait.
 async function expectScreen(session, keys, name, settings, { report = false } = {}) {
-    const expected = replay.run(session.program, keys.map(asReplayKey), settings);
+    const expected = replay.run(session.program, keys.map(asReplayKey), settings, { waiting: report });
     if (!report) assert.equal(expected.exit, "running", `${name}: the replay ended (${expected.exit})`);
     const why = difference(await session.screen(), expected.pixels);
     assert.equal(why, "", `${name}: ${why}`);
@@ -126,6 +126,12 @@ test("simulator: steps 1 to 11 and back, then its end", async (browser) => {
         keys.push("ArrowLeft");
         await expectScreen(s, keys, `back to step ${n}`);
     }
+    // Before the first step: the bell, through Web Audio, and no change.
+    assert.equal(await s.page.evaluate(() => lorpavin.tones), 0);
+    await s.press("ArrowLeft");
+    keys.push("ArrowLeft");
+    await expectScreen(s, keys, "step 1 after the bell");
+    assert.equal(await s.page.evaluate(() => lorpavin.tones), 1, "the bell did not sound");
     await s.press("Escape");
     keys.push("Escape");
     await expectTextScreen(s, keys, "simulator's closing notice");
@@ -182,9 +188,10 @@ test("a dropped or chosen settings file is read by the data screen's 5 and by a 
 test("bad settings files are read as the program reads them, the report also in the console", async (browser) => {
     const image = fs.readFileSync(`${site}/quovelin.png`);
     const cases = [
-        { name: "an image", bytes: image },
-        { name: "an empty file", bytes: Buffer.alloc(0) },
-        { name: "100 MB", large: { lead: "5\r\n10\r\n", fill: "7", size: 100 * 1000 * 1000 } },
+        { name: "an image", bytes: image, keys: [] },
+        { name: "an empty file", bytes: Buffer.alloc(0), keys: [] },
+        { name: "100 MB", large: { lead: "5\r\n10\r\n", fill: "7", size: 100 * 1000 * 1000 }, keys: [] },
+        { name: "a ship mass that overflows", bytes: Buffer.from("5\r\n10\r\n5.837\r\n1E38\r\n10\r\n"), keys: ["1"] },
     ];
     for (const c of cases) {
         const s = await Session.open(browser, site, "quovelin");
@@ -197,19 +204,26 @@ test("bad settings files are read as the program reads them, the report also in 
             await drop(s, c.bytes, "bad.dat");
         }
         await newStart(s);
-        const expected = replay.run("quovelin", [], settings);
+        await s.press(...c.keys);
+        const expected = replay.run("quovelin", c.keys, settings);
         const { width, height } = await s.screen();
-        if (expected.exit === "running" || height === 480) {
-            // On the graphics screen: the program's pages, or its fatal report.
-            await expectScreen(s, [], `${c.name}: the start`, settings, { report: expected.exit !== "running" });
-        } else {
-            await expectTextScreen(s, [], `${c.name}: the report on the text screen`, settings, { waiting: true });
-            await s.press("Enter");
-            await expectTextScreen(s, [], `${c.name}: the program's end`, settings);
-        }
         assert.equal(width, 640);
-        const report = expected.text.split("\n").filter((line) => / in module QUOVELIN at address /.test(line));
-        assert.deepEqual(s.consoleErrors, report, `${c.name}: the console`);
+        if (height === 480) {
+            // On the graphics screen: the program's pages, or its fatal report,
+            // which waits for a key and then ends the program.
+            const report = expected.exit !== "running";
+            await expectScreen(s, c.keys, `${c.name}: the screen`, settings, { report });
+            if (report) {
+                await s.press("Enter");
+                assert.equal(await s.running(), false, `${c.name}: the report's key did not end the program`);
+            }
+        } else {
+            await expectTextScreen(s, c.keys, `${c.name}: the report on the text screen`, settings, { waiting: true });
+            await s.press("Enter");
+            await expectTextScreen(s, c.keys, `${c.name}: the program's end`, settings);
+        }
+        const report = `${expected.text}\n${expected.errors}`.split("\n").filter((line) => / in module QUOVELIN at /.test(line));
+        assert.deepEqual(s.consoleErrors, [...new Set(report)], `${c.name}: the console`);
         // The tab still answers, and a reload starts clean with the standard file.
         await s.page.reload();
         await s.settle(0);
@@ -241,6 +255,37 @@ test("the program's keys stay in the page; the browser's shortcuts do not", asyn
         F11: false, F12: false, ControlLeft: false, Equal: false, Minus: false,
     });
     assert.deepEqual(await s.page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+test("the screen at the largest whole scale that fits, centred on black", async (browser) => {
+    const cases = [
+        { viewport: { width: 1400, height: 1100 }, scale: 2 },
+        { viewport: { width: 2000, height: 1600 }, scale: 3 },
+        { viewport: { width: 800, height: 600 }, scale: 1 },
+        { viewport: { width: 1400, height: 1100, deviceScaleFactor: 2 }, scale: 4 },
+    ];
+    const s = await Session.open(browser, site, "darnepok");
+    for (const { viewport, scale } of cases) {
+        await s.page.setViewport(viewport);
+        await s.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        const box = await s.page.evaluate(() => {
+            const r = document.getElementById("screen").getBoundingClientRect();
+            const stage = document.getElementById("stage").getBoundingClientRect();
+            return { x: r.x - stage.x, y: r.y - stage.y, width: r.width, height: r.height,
+                     stageWidth: stage.width, stageHeight: stage.height,
+                     rendering: getComputedStyle(document.getElementById("screen")).imageRendering,
+                     background: getComputedStyle(document.body).backgroundColor };
+        });
+        const ratio = viewport.deviceScaleFactor || 1;
+        assert.equal(box.width * ratio, 640 * scale, JSON.stringify(viewport));
+        assert.equal(box.height * ratio, 480 * scale, JSON.stringify(viewport));
+        assert.ok(Math.abs(box.x - (box.stageWidth - box.width) / 2) <= 0.5, "not centred across");
+        assert.ok(Math.abs(box.y - (box.stageHeight - box.height) / 2) <= 0.5, "not centred down");
+        assert.equal(box.rendering, "pixelated");
+        assert.equal(box.background, "rgb(0, 0, 0)");
+    }
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
 });
