@@ -31,7 +31,11 @@ test_packages+=(python3 npm chromium)
 install_packages() {  # the packages
     local missing=()
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" && continue
+        # Node.js from its own distribution brings npm with it, and Debian's npm
+        # package then cannot be installed beside it.
+        [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
+        missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing Debian packages: ${missing[*]}"
