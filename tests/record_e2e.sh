@@ -106,7 +106,11 @@ for bad in "$work/no/such/folder/x.keys" "$work/run" "$work/pipe" ""; do
     (cd "$work/run" && exec env -u DISPLAY "$executable" --record ${bad:+"$bad"} >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
     ended_with "$([ -z "$bad" ] && echo 2 || echo 1)" "--record [$bad]"
-    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q -- "record" "$work/stderr" ||
+    case $bad in
+        "") reason="--record needs a FILE" ;; */pipe) reason="not a regular file" ;;
+        */run) reason="Is a directory" ;; *) reason="No such file or directory" ;;
+    esac
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q -- "$reason" "$work/stderr" ||
         fail "--record [$bad] said [$(cat "$work/stderr")]"
 done
 echo "a --record that cannot be written: one line, no window"

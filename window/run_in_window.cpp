@@ -19,7 +19,8 @@ namespace {
 std::FILE* open_recording(const std::string& path, std::string* error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
-        *error = std::strerror(errno);
+        // A named pipe that no one reads refuses a non-blocking writer.
+        *error = errno == ENXIO ? "not a regular file" : std::strerror(errno);
         return nullptr;
     }
     struct stat status {};
