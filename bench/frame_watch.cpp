@@ -6,6 +6,8 @@
 //       exec, when its window was mapped and when it first showed a pixel
 //       that is not black, then its process id, window id and size:
 //       "map MS frame MS pid PID window ID size WxH". The program keeps running.
+//   frame_watch ready
+//       waits up to 10 s for the X server to take connections.
 //   frame_watch key WINDOW KEY [QUIET_MS]
 //       gives the window the keyboard focus, types KEY (an X key name) through
 //       XTEST and prints when the window first and last changed afterwards
@@ -146,6 +148,16 @@ int key(Window window, const char* key_name, int quiet_ms) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "ready") {
+        for (int i = 0; i < 200; ++i) {
+            if (Display* display = XOpenDisplay(nullptr)) {
+                XCloseDisplay(display);
+                return 0;
+            }
+            usleep(50'000);
+        }
+        fail("the X server takes no connections");
+    }
     if (mode == "start" && argc > 3 && std::strcmp(argv[2], "--") == 0) return start(argv + 3);
     if (mode == "key" && argc > 3)
         return key(std::strtoul(argv[2], nullptr, 0), argv[3], argc > 4 ? std::atoi(argv[4]) : 400);

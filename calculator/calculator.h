@@ -44,7 +44,7 @@ void clear_page();
 // The page waiting loop: rotates the given hints every four seconds until a
 // key is read, and gives that key back.
 std::string page_wait(const std::vector<std::string_view>& hints);
-// The same wait with no hints: the next key.
+// The menu's wait for the next key: polling only, the clock unread.
 std::string wait_for_key();
 // The end of a page: its caption on the hint row in colour 14, the wait for a
 // key with the hints rotating, and the page area cleared.

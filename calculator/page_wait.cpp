@@ -49,7 +49,14 @@ std::string page_wait(const std::vector<std::string_view>& hints) {
     }
 }
 
-std::string wait_for_key() { return page_wait({}); }
+// The menu's wait: polls only, without the clock, which nothing there depends on.
+std::string wait_for_key() {
+    const std::string no_key(1, '\0');
+    for (;;) {
+        std::string key = screen::poll_key();
+        if (key > no_key) return key;
+    }
+}
 
 void close_page(std::string_view caption, const std::vector<std::string_view>& hints) {
     screen::set_colour(14);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,19 @@ std::string no_window_reason() {
     return std::string("cannot open a window: ") + SDL_GetError();
 }
 
+// With no session bus address and no per-user bus socket, libdbus would try
+// to start a bus for the X display whenever SDL starts its video, looking for
+// dbus-launch along the whole PATH (13 tries here) and leaving a bus daemon
+// behind if it finds one; a bus started so has no screen saver or input
+// method on it for SDL to talk to. An address of no known kind makes SDL do
+// without at once, as it does when the start fails.
+void no_bus_autolaunch() {
+    if (!environment("DBUS_SESSION_BUS_ADDRESS").empty()) return;
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && access((runtime + "/bus").c_str(), F_OK) == 0) return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 Size usable_desktop() {
     SDL_Rect bounds{};
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {screen_width, screen_height};
@@ -74,6 +88,7 @@ std::unique_ptr<Window> Window::open(std::string_view title, std::string* error)
         return nullptr;
     }
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    no_bus_autolaunch();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = no_window_reason();
         return nullptr;

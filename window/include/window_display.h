@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "clock_change_forecast.h"
 #include "display.h"
 #include "present_pacing.h"
 #include "program.h"
@@ -82,8 +83,12 @@ private:
     std::unique_ptr<X11Events> x11_;
     std::unique_ptr<Bell> bell_;
     std::string program_name_;
+    PresentPacing::Now now_;
     PresentPacing pacing_;
+    ClockChangeForecast forecast_;
     bool drew_since_poll_ = false;  // the program is busy drawing, not waiting
+    bool busy_before_ = false;      // the last poll was a busy program's
+    bool woke_by_timeout_ = false;  // the last wait ended with nothing come
     bool read_clock_ = false;       // the program read the clock since its last poll
     bool quiet_ = false;            // nothing can have come from the X server since it was last read
     bool close_requested_ = false;
