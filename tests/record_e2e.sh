@@ -18,21 +18,24 @@ program=$1 executable=$2 replay=$3 probe=$4 data=$5
 # sees a rotation up to one poll (50 ms) later than the replay: every key and
 # screenshot on a page stays at least 1 s clear of a multiple of 4 s since the
 # page appeared (the motion page: one rotation at 4 s, the next key after
-# 5.5 s; the data screen and the forces page: under 3 s). After a check, which
+# 5.2 s; the data screen and the forces page: under 3 s). After a check, which
 # takes its own time, "settle" waits until the time since the last key is
-# again 1 to 2.5 s past a multiple of 4 s. The simulator has no clock.
+# again 1 to 3 s past a multiple of 4 s. The simulator has no clock.
 # A session: "key K" presses K, "type TEXT" types it, "pause S" waits S seconds,
 # "check" compares the window with the replay of the recording so far. The
 # session ends with the stop key; a short one is ended from outside.
 case $program in
     quovelin)
         session=(pause 1.2 key 3 pause 1.5 key 3 pause 0.8 type 12.5 key Return pause 1.0 key Escape
-                 pause 0.8 key 1 pause 5.5 check settle key Escape pause 0.7 key 2 pause 1.5 check settle
+                 pause 0.8 key 1 pause 5.2 check settle key Escape pause 0.7 key 2 pause 1.5 check settle
                  key space pause 1.0)
         stop_key=Escape
-        # Stopped from outside on the motion page after its first rotation:
-        # only the time recorded before the stop shows the rotation in the replay.
-        outside_session=(pause 0.7 key 1 pause 5.5 settle)
+        # Stopped from outside, first on the motion page after its first
+        # rotation (the screenshot and the stop follow within half a second):
+        # only the time recorded before the stop shows the rotation in the
+        # replay; then, shorter, on the forces page.
+        outside_session=(pause 0.7 key 1 pause 5.3 settle)
+        short_session=(pause 0.5 key 2 pause 1.2)
         outside_stops=(close HUP)
         ;;
     darnepok)
@@ -40,6 +43,7 @@ case $program in
                  pause 0.9 key Left pause 0.4 key Right pause 0.7)
         stop_key=Escape
         outside_session=(pause 0.7 key Right pause 0.8 key Right pause 1.0)
+        short_session=(pause 0.5 key Right pause 0.5)
         outside_stops=(TERM INT)
         ;;
     *) echo "FAIL: unknown program $program"; exit 1 ;;
@@ -144,10 +148,10 @@ check_window() {  # recording
 
 now() { date +%s.%N; }
 
-settle() {  # until 1 to 2.5 s past a multiple of 4 s since the last key
+settle() {  # until 1 to 3 s past a multiple of 4 s since the last key
     local pause
     pause=$(awk -v t="$(now)" -v k="$last_key" 'BEGIN {
-        phase = (t - k) % 4; if (phase < 1) print 1 - phase; else if (phase > 2.5) print 5 - phase; else print 0 }')
+        phase = (t - k) % 4; if (phase < 1) print 1 - phase; else if (phase > 3) print 5 - phase; else print 0 }')
     sleep "$pause"
 }
 
@@ -205,7 +209,11 @@ echo "session of $(grep -c . "$work/session.keys") lines, $waits waits: the repl
 # program the same way.
 for how in "${outside_stops[@]}"; do
     start_recording "$work/outside.keys"
-    run_session "$work/outside.keys" "${outside_session[@]}"
+    if [ "$how" = "${outside_stops[0]}" ]; then
+        run_session "$work/outside.keys" "${outside_session[@]}"
+    else
+        run_session "$work/outside.keys" "${short_session[@]}"
+    fi
     screenshot
     if [ "$how" = close ]; then "$probe" close "$window" || fail "cannot close the window"; else kill -"$how" "$pid"; fi
     ended_with 0 "$how"
