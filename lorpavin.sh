@@ -21,7 +21,7 @@ package_packages=("${run_packages[@]}" dpkg-dev file)
 # The WebAssembly build: Debian's emscripten (3.1.6) and Node to run it.
 web_packages=(emscripten nodejs)
 test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool
-               "${web_packages[@]}")
+               desktop-file-utils "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev)
 # The web pages: put together by Python, tested in Debian's Chromium driven by
 # puppeteer-core from npm.
@@ -66,22 +66,12 @@ usage() {  # the comment at the top of this file
 }
 
 # The package, built from the release build: build/lorpavin_VERSION_ARCH.deb.
+version=$(sed -n 's/^project(lorpavin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 make_package() {
     build release
     (cd build && cpack -G DEB >/dev/null)
-    ls build/lorpavin_*.deb
-}
-
-# The WebAssembly build in build-wasm; its programs for Node (the replay tool,
-# the number probe, some unit tests) run as node --no-experimental-fetch X.js
-# (the loader of emscripten 3.1.6 takes Node's own fetch for a browser's).
-# Emscripten's ports download their libraries and are never used.
-build_wasm() {  # then the targets to build
-    install_packages "${web_packages[@]}"
-    # Emscripten's JS optimizer needs Debian's Node modules (acorn).
-    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-    emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build-wasm -j "$jobs" --target "$@"
+    package=build/lorpavin_${version}_$(dpkg --print-architecture).deb
+    echo "package: $package"
 }
 
 case "${1:-}" in
@@ -109,6 +99,9 @@ case "${1:-}" in
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
         build fuzz
         ctest --preset fuzz -j "$jobs"
+        # The Debian package, made as `package` makes it, checked as a user gets it.
+        make_package
+        bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
         # The web pages in a headless Chromium, against the test build's replay tool.
         web/make_site.sh build-test build-wasm build-web/site
         web/tests/run.sh build-test build-web/site
