@@ -3,6 +3,7 @@
 // and the replay of a recorded run ends as the run did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -324,6 +325,35 @@ TEST_F(RecordingTest, AStopDuringLongWorkIsRecorded) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(shown.calls, 3);
     EXPECT_EQ(read_all(path), "# worker --clock 12:00:00.00\nwait:0.50 a\nstop\n");
+}
+
+// A key that no token types (none of the window's keys is one) is noted in a
+// comment, so that the file says what its replay lacks; the other keys of its
+// line are kept.
+class UntypedKeyDisplay final : public screen::HeadlessDisplay {
+public:
+    using HeadlessDisplay::HeadlessDisplay;
+    void collect_keys(screen::KeyBuffer& buffer) override {
+        HeadlessDisplay::collect_keys(buffer);
+        if (std::find(buffer.begin(), buffer.end(), "a") != buffer.end()) buffer.push_back(ext(99));
+    }
+};
+
+TEST_F(RecordingTest, AKeyWithoutATokenIsNotedInAComment) {
+    UntypedKeyDisplay shown("wait:0.25 Right a Esc");
+    const auto path = dir_.path() / "untyped.keys";
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    int status = -1;
+    {
+        testing_support::InDirectory in(dir_.path());
+        screen::RecordingDisplay recording(shown, "darnepok", out, path.string());
+        status = screen::run_program(darnepok::program(), recording);
+        recording.finish();
+    }
+    std::fclose(out);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_all(path),
+              "# darnepok --clock 12:00:00.00\n# keys no token types: 00 63\nwait:0.25 Right a Esc\n");
 }
 
 }  // namespace
