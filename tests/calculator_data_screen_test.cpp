@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "calculator.h"
-#include "calculator_screen_model.h"
+#include "calculator_model.h"
 #include "display.h"
 #include "fatal_error.h"
 #include "headless_display.h"
@@ -19,8 +19,8 @@
 namespace {
 
 using calculator_model::Folder;
-using calculator_model::Picture;
-using calculator_model::same_area;
+using screen_model::differences;
+using screen_model::Picture;
 
 // Height 2, length 4, third setting 5, mass 200000, angle 6: every shown value
 // differs, so an item showing the wrong setting is seen.
@@ -47,13 +47,15 @@ Picture data_page(const Shown& shown, std::string_view hint = prompt) {
         p.cells(std::string(10, ' '), value_rows[i], 35, 0);
         p.cells(texts[i], value_rows[i], 36, 14);
     }
-    p.hint(hint);
+    calculator_model::hint(p, hint);
     return p;
 }
 
 // The whole screen: the page, its hint row, and the frame round them untouched.
 testing::AssertionResult shows_page(const screen::Pixels& actual, const Picture& expected) {
-    return same_area(actual, expected);
+    const std::string found = differences(actual, expected);
+    if (found.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << found;
 }
 
 TEST(DataScreen, ShowsTheFourSettingsInScreenOrder) {
@@ -372,8 +374,7 @@ TEST(DataScreen, ChangedValuesStayForLaterVisitsAndPages) {
 TEST(DataScreen, TheFileIsNeverWritten) {
     Folder folder(distinct_settings);
     folder.run("3 1 \"20\" Enter 4 \"1\" Enter 5 Esc 3 2 \"3\" Enter Esc 5");
-    std::ifstream in(folder.path() / "quovelin.dat", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), distinct_settings);
+    EXPECT_EQ(folder.read("quovelin.dat"), distinct_settings);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "calculator_screen_model.h"
+#include "calculator_model.h"
 
 namespace {
 
 using calculator_model::Folder;
-using calculator_model::Picture;
+using screen_model::Picture;
 
 std::string report(const std::string& message) { return testing_support::masked_report(message, "QUOVELIN"); }
 
@@ -30,10 +30,10 @@ bool report_on_graphics_screen(const screen::Pixels& pixels, const std::string& 
     Picture expected;
     expected.cells(line, 27, 1, 15);
     expected.cells(closing, 28, 1, 15);
-    return calculator_model::same_area(pixels, expected, 0, 26 * 16, static_cast<int>(line.size()) * 8 - 1,
-                                       26 * 16 + 15) &&
-           calculator_model::same_area(pixels, expected, 0, 27 * 16, static_cast<int>(closing.size()) * 8 - 1,
-                                       27 * 16 + 15);
+    const screen_model::Area message_row{0, 26 * 16, static_cast<int>(line.size()) * 8 - 1, 26 * 16 + 15};
+    const screen_model::Area closing_row{0, 27 * 16, static_cast<int>(closing.size()) * 8 - 1, 27 * 16 + 15};
+    return screen_model::differences(pixels, expected, message_row).empty() &&
+           screen_model::differences(pixels, expected, closing_row).empty();
 }
 
 struct FailureCase {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "calculator.h"
-#include "calculator_screen_model.h"
+#include "calculator_model.h"
 
 namespace {
 
 using calculator_model::Folder;
-using calculator_model::Picture;
-using calculator_model::same_area;
+using screen_model::differences;
+using screen_model::Picture;
 
 // A documented value and half a unit of its last digit.
 struct Approx {
@@ -72,7 +72,7 @@ Picture forces_page(const std::string& fz, const std::string& fn, const std::str
     p.text(fz, 240, 240, 0);
     p.text(fn, 240, 272, 0);
     p.text(fres, 240, 304, 0);
-    p.hint("Krachten in hellingfase");
+    calculator_model::hint(p, "Krachten in hellingfase");
     return p;
 }
 
@@ -92,7 +92,7 @@ TEST(ForcesPage, DrawsTheFigureAndTheDocumentedValues) {
         Folder folder(c.settings);
         auto result = folder.run("2");
         EXPECT_EQ(result.status, screen::still_running) << c.fz;
-        EXPECT_TRUE(same_area(result.pixels, forces_page(c.fz, c.fn, c.fres))) << c.fz;
+        EXPECT_EQ(differences(result.pixels, forces_page(c.fz, c.fn, c.fres)), "") << c.fz;
     }
 }
 
@@ -101,7 +101,7 @@ TEST(ForcesPage, FlatSlopeShowsZeroResultant) {
     Folder folder("5\r\n10\r\n5.837\r\n1000\r\n0\r\n");
     auto result = folder.run("2");
     EXPECT_EQ(result.status, screen::still_running);
-    EXPECT_TRUE(same_area(result.pixels, forces_page("9810", "9810", "0")));
+    EXPECT_EQ(differences(result.pixels, forces_page("9810", "9810", "0")), "");
 }
 
 }  // namespace

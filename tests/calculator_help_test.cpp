@@ -5,13 +5,13 @@
 #include <string>
 
 #include "calculator.h"
-#include "calculator_screen_model.h"
+#include "calculator_model.h"
 
 namespace {
 
 using calculator_model::Folder;
-using calculator_model::Picture;
-using calculator_model::same_area;
+using screen_model::differences;
+using screen_model::Picture;
 
 Picture help_screen() {
     Picture p = calculator_model::start_screen();
@@ -27,7 +27,7 @@ Picture help_screen() {
     p.text("worden dat de computer niet alles slikt: bijvoorbeeld een", 25, 224, 15);
     p.text("hellingshoek van 90 graden.", 25, 240, 15);
     p.text("EEN ONDERDEEL IS ALTIJD TE VERLATEN DOOR ESC TE DRUKKEN", 25, 272, 14);
-    p.hint("Help - druk ESC om naar menu te gaan");
+    calculator_model::hint(p, "Help - druk ESC om naar menu te gaan");
     return p;
 }
 
@@ -36,7 +36,7 @@ TEST(HelpPage, ShowsItsTextOnACleanPageEveryVisit) {
     for (const char* script : {"4", "4 x 4", "2 x 4", "3 1 \"7\" Enter Esc 4", "1 x 4"}) {
         auto result = folder.run(script);
         EXPECT_EQ(result.status, screen::still_running) << script;
-        EXPECT_TRUE(same_area(result.pixels, help_screen())) << script;
+        EXPECT_EQ(differences(result.pixels, help_screen()), "") << script;
     }
 }
 
@@ -44,7 +44,7 @@ TEST(HelpPage, HasNoHintRotation) {
     Folder folder;
     auto result = folder.run("4 wait:30");
     EXPECT_EQ(quovelin::hint_counter, 0.0f);
-    EXPECT_TRUE(same_area(result.pixels, help_screen()));
+    EXPECT_EQ(differences(result.pixels, help_screen()), "");
 }
 
 class HelpPageKey : public testing::TestWithParam<const char*> {};
@@ -55,7 +55,7 @@ TEST_P(HelpPageKey, LeadsBackToTheMenu) {
     Folder folder;
     auto result = folder.run(std::string("4 ") + GetParam());
     EXPECT_EQ(result.status, screen::still_running);
-    EXPECT_TRUE(same_area(result.pixels, calculator_model::menu_screen()));
+    EXPECT_EQ(differences(result.pixels, calculator_model::menu_screen()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyKey, HelpPageKey,

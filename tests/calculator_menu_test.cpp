@@ -6,13 +6,13 @@
 #include <string>
 
 #include "calculator.h"
-#include "calculator_screen_model.h"
+#include "calculator_model.h"
 
 namespace {
 
 using calculator_model::Folder;
-using calculator_model::Picture;
-using calculator_model::same_area;
+using screen_model::differences;
+using screen_model::Picture;
 
 constexpr int midnight_minus_two_seconds = (23 * 3600 + 59 * 60 + 58) * 100;
 
@@ -20,7 +20,7 @@ TEST(CalculatorMenu, StartUpDrawsTheFrameTheMenuAndThePrompt) {
     Folder folder;
     auto result = folder.run("");
     EXPECT_EQ(result.status, screen::still_running);
-    EXPECT_TRUE(same_area(result.pixels, calculator_model::menu_screen()));
+    EXPECT_EQ(differences(result.pixels, calculator_model::menu_screen()), "");
     EXPECT_EQ(result.text, "");
 }
 
@@ -32,7 +32,7 @@ TEST(CalculatorMenu, EveryPageReturnsToTheMenuAsDrawnAtStartUp) {
         Folder folder;
         auto result = folder.run(script);
         EXPECT_EQ(result.status, screen::still_running) << script;
-        EXPECT_TRUE(same_area(result.pixels, calculator_model::menu_screen())) << script;
+        EXPECT_EQ(differences(result.pixels, calculator_model::menu_screen()), "") << script;
     }
 }
 
@@ -40,7 +40,7 @@ TEST(CalculatorMenu, KeysThatAreNoChoiceChangeNothing) {
     Folder folder;
     auto result = folder.run("Right Left F1 Up Del 0 6 x Enter Space Tab Bksp");
     EXPECT_EQ(result.status, screen::still_running);
-    EXPECT_TRUE(same_area(result.pixels, calculator_model::menu_screen()));
+    EXPECT_EQ(differences(result.pixels, calculator_model::menu_screen()), "");
 }
 
 // Five and Esc stop at once; keys after them are never read.
@@ -81,7 +81,7 @@ TEST(CalculatorMenu, ClearPageRepaintsThePageAreaAndBlanksTheHintRowOnly) {
     expected.line(16, 40, 16, 408, 12);
     expected.line(624, 40, 624, 408, 12);
     expected.centred(std::string(50, ' '), 28, 0);
-    EXPECT_TRUE(same_area(result.pixels, expected));
+    EXPECT_EQ(differences(result.pixels, expected), "");
 }
 
 constexpr const char* motion_caption = "Verloop / berekeningen in 3 grafieken";
@@ -99,7 +99,7 @@ struct HintCase {
 // The rows below the page frame: background, hint box and the hint row.
 Picture bottom_with_hint(const char* hint) {
     Picture p = calculator_model::start_screen();
-    p.hint(hint);
+    calculator_model::hint(p, hint);
     return p;
 }
 
@@ -136,7 +136,7 @@ TEST(CalculatorMenu, HintsRotateEveryFourSecondsOnTheCounterSharedByAllPages) {
         Folder folder;
         auto result = folder.run(c.script, c.start_hundredths);
         EXPECT_EQ(result.status, screen::still_running) << c.script;
-        EXPECT_TRUE(same_area(result.pixels, bottom_with_hint(c.hint), 0, 409, 639, 463)) << c.script;
+        EXPECT_EQ(differences(result.pixels, bottom_with_hint(c.hint), {0, 409, 639, 463}), "") << c.script;
     }
 }
 

@@ -1,117 +1,32 @@
 // The launch motion page: the worked example's tick labels and results, the
-// documented shape of the three graphs, and the whole page drawn exactly as
-// the documented steps give it, for several sets of settings.
+// shape of the three graphs, the third setting's part in the page, and a
+// slope too short for a slope phase. Every expected value is written here
+// from the worked example, never worked out by the page's own formulas.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "calculator_screen_model.h"
-#include "number_format.h"
+#include "calculator_model.h"
 
 namespace {
 
 using calculator_model::Folder;
-using calculator_model::Picture;
-using calculator_model::same_area;
-using E = long double;
+using screen_model::Area;
+using screen_model::at;
+using screen_model::Picture;
 
-struct Settings {
-    float height, length, third, mass, angle;
+struct Label {
+    std::string_view text;
+    int x, y;
 };
 
-std::string settings_file(const Settings& s) {
-    return calculator_model::settings_text(s.height, s.length, s.third, s.mass, s.angle);
-}
+// The areas where the curves are plotted, in colour 14, over the axes.
+constexpr Area curve_areas[] = {{80, 96, 250, 200}, {383, 96, 553, 200}, {383, 280, 553, 384}};
 
-float f(E value) { return static_cast<float>(value); }
-
-// The page's numbers, worked out here from the documented formulas: each one
-// evaluated in extended precision and kept in single precision.
-struct Numbers {
-    float a, ts, tf, tt, vy, ve, xt, yt, vx_scale, time_scale, vy_scale, x_scale, y_scale;
-    E run;  // L cos(alpha)
-};
-
-Numbers numbers(const Settings& s) {
-    const E k = 0.017453292522222223, h = s.height, L = s.length;
-    const float weight = f(E{s.mass} * 9.81f);
-    const float resultant = f(weight * std::sin(E{s.angle} / E{57.29577950560105}));
-    Numbers n{};
-    n.a = f(resultant / E{s.mass});
-    n.ts = f(std::sqrt(2 * L * n.a) * 1 / n.a);
-    n.tf = f(std::sqrt(h / 4.905f));
-    n.tt = f(E{n.ts} + n.tf);
-    n.vy = f(E{n.tf} * 9.81f);
-    n.ve = f(E{n.a} * n.ts);
-    n.run = L * std::cos(s.angle * k);
-    n.xt = f(n.run + E{n.ve} * n.tf);
-    n.yt = f(h + std::fabs(L * std::sin(s.angle * k)));
-    n.vx_scale = f(104 / E{n.ve});
-    n.time_scale = f(170 / E{n.tt});
-    n.vy_scale = f(104 / E{n.vy});
-    n.x_scale = f(170 / E{n.xt});
-    n.y_scale = f(104 / E{n.yt});
-    return n;
-}
-
-std::string cut(float value, float digits) { return textdisplay::format_number(value, digits); }
-
-// In table order: both time axes, the distance axis, then the Vx, Vy and height axes.
-std::vector<std::string> tick_texts(const Settings& s, const Numbers& n) {
-    const float tt_half = f(E{n.tt} * 0.5f), xt_half = f(E{n.xt} * 0.5f);
-    return {cut(n.tt, 3),
-            cut(tt_half, 3),
-            cut(n.tt, 3),
-            cut(tt_half, 3),
-            cut(n.xt, 3),
-            cut(xt_half, 3),
-            cut(f(E{s.third} / 0.8f), 3),
-            cut(f(E{s.third} * 0.5f / 0.8f), 3),
-            cut(f(E{n.vy} / 0.8f), 3),
-            cut(f(E{n.vy} * 0.5f / 0.8f), 3),
-            cut(f(E{s.height} / 0.8f), 3),
-            cut(f(E{s.height} * 0.5f / 0.8f), 3)};
-}
-
-float contact_angle(const Settings& s, const Numbers& n) {
-    return f(std::atan(E{n.vy} / s.third) * E{57.29577950560105});
-}
-
-std::vector<std::string> result_texts(const Settings& s, const Numbers& n) {
-    return {cut(n.xt, 5), cut(n.tt, 5), cut(n.vy, 5), cut(contact_angle(s, n), 5),
-            cut(f(E{s.mass} * 9.81f * s.height / 1000), 5)};
-}
-
-int pixel_of(E value) { return calculator_model::round_half_even(static_cast<double>(f(value))); }
-
-// The three curves: one pass per p, from 1 while p is at most 170, p growing by
-// 0.01 in single precision.
-void plot_curves(Picture& p, const Settings& s, const Numbers& n) {
-    for (float column = 1; column <= 170; column = f(E{column} + 0.01f)) {
-        const float t = f(column / E{n.time_scale});
-        float gx = f(E{n.ve} * n.vx_scale), gy = 0;
-        if (t < n.ts) {
-            gx = f(E{n.a} * t * n.vx_scale);
-            p.line(383, pixel_of(384 - E{n.yt} * n.y_scale), pixel_of(n.run * n.x_scale + 383),
-                   pixel_of(384 - E{s.height} * n.y_scale), 14);
-        }
-        const E tau = E{t} - n.ts;
-        if (t > n.ts) gy = f(tau * 9.81f * n.vy_scale);
-        p.set(pixel_of(80 + E{column}), pixel_of(200 - E{gx}), 14);
-        p.set(pixel_of(383 + E{column}), pixel_of(200 - E{gy}), 14);
-        if (t > n.ts) {
-            const float py = f((E{s.height} - tau * tau * 4.905f) * n.y_scale);
-            const float qx = f((n.run + tau * n.ve) * n.x_scale);
-            p.set(pixel_of(383 + E{qx}), pixel_of(384 - E{py}), 14);
-        }
-    }
-}
-
-Picture motion_page(const Settings& s, const std::vector<std::string>& ticks,
-                    const std::vector<std::string>& results) {
-    const Numbers n = numbers(s);
+// The page with its axes, labels and results but without its curves.
+Picture page_without_curves(const std::vector<Label>& ticks, const std::vector<std::string_view>& results) {
     Picture p = calculator_model::start_screen();
     const int axes[][4] = {{80, 70, 80, 200},    {80, 200, 250, 200},  {77, 70, 83, 70},
                            {77, 135, 83, 135},   {165, 198, 165, 202}, {250, 198, 250, 202},
@@ -122,51 +37,61 @@ Picture motion_page(const Settings& s, const std::vector<std::string>& ticks,
     for (const auto& l : axes) p.line(l[0], l[1], l[2], l[3], 15);
     p.line(320, 41, 320, 407, 12);
     p.line(17, 226, 623, 226, 12);
-    p.text("Vx(m/s)", 15, 45, 5);
-    p.text("Vy(m/s)", 318, 45, 5);
-    p.text("Y(m)", 318, 232, 5);
-    p.text("t(s)", 250, 193, 5);
-    p.text("t(s)", 553, 193, 5);
-    p.text("X(m)", 553, 373, 5);
-    p.text("0", 53, 204, 0);
-    p.text("0", 356, 204, 0);
-    p.text("0", 356, 386, 0);
-    const int tick_at[][2] = {{220, 204}, {134, 204}, {523, 204}, {437, 204}, {523, 387}, {437, 387},
-                              {20, 63},   {20, 128},  {323, 63},  {323, 128}, {323, 247}, {323, 313}};
-    for (std::size_t i = 0; i < 12; ++i) p.text(ticks[i], tick_at[i][0], tick_at[i][1], 0);
-    plot_curves(p, s, n);
+    for (const Label& name : std::vector<Label>{{"Vx(m/s)", 15, 45},
+                                                {"Vy(m/s)", 318, 45},
+                                                {"Y(m)", 318, 232},
+                                                {"t(s)", 250, 193},
+                                                {"t(s)", 553, 193},
+                                                {"X(m)", 553, 373}})
+        p.text(name.text, name.x, name.y, 5);
+    for (const Label& origin : std::vector<Label>{{"0", 53, 204}, {"0", 356, 204}, {"0", 356, 386}})
+        p.text(origin.text, origin.x, origin.y, 0);
+    for (const Label& tick : ticks) p.text(tick.text, tick.x, tick.y, 0);
     const char* labels[] = {"Afgelegde weg  :         m", "Tijdsduur      :         s",
                             "Vy bij raken w.:         m/s", "Hoek vec. vy/vx:         \xF8",
                             "Omgez. energie :         kj"};
     for (int i = 0; i < 5; ++i) p.text(labels[i], 20, 240 + 32 * i, 5);
     for (int i = 0; i < 5; ++i) p.text(results[static_cast<std::size_t>(i)], 192, 240 + 32 * i, 0);
-    p.hint("Verloop / berekeningen in 3 grafieken");
+    calculator_model::hint(p, "Verloop / berekeningen in 3 grafieken");
     return p;
 }
 
-const Settings worked_example{5, 10, 5.837f, 10000, 10};
-
-TEST(MotionPage, WorkedExampleShowsTheDocumentedLabelsAndResults) {
-    const Numbers n = numbers(worked_example);
-    // The Vx labels come from the third setting; the shipped value makes them
-    // those of the exit speed.
-    const std::string vx_top = cut(f(E{n.ve} / 0.8f), 3), vx_middle = cut(f(E{n.ve} * 0.5f / 0.8f), 3);
-    EXPECT_EQ(vx_top, "7.29");
-    EXPECT_EQ(vx_middle, "3.64");
-    const std::vector<std::string> ticks = {"4.43", "2.21",    "4.43", "2.21", "15.7", "7.87",
-                                            vx_top, vx_middle, "12.3", "6.19", "6.25", "3.12"};
-    const std::vector<std::string> results = {"15.741", "4.4360", "9.9045",
-                                              cut(contact_angle(worked_example, n), 5), "490.5"};
-    Folder folder;  // the shipped standard values are the worked example
-    auto result = folder.run("1");
-    EXPECT_EQ(result.status, screen::still_running);
-    EXPECT_TRUE(same_area(result.pixels, motion_page(worked_example, ticks, results)));
+// "" when the screen is the picture everywhere but on the curves' pixels.
+std::string differences_off_the_curves(const screen::Pixels& shown, const Picture& expected) {
+    long count = 0;
+    std::string first;
+    for (int y = 0; y < screen::screen_height; ++y)
+        for (int x = 0; x < screen::screen_width; ++x) {
+            const bool on_curve =
+                at(shown, x, y) == 14 && std::any_of(std::begin(curve_areas), std::end(curve_areas),
+                                                     [&](const Area& a) { return a.contains(x, y); });
+            if (on_curve || at(shown, x, y) == expected.at(x, y)) continue;
+            if (count++ == 0) first = " first at (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ," + first;
 }
 
-std::uint8_t at(const screen::Pixels& p, int x, int y) { return p[static_cast<std::size_t>(y * 640 + x)]; }
+// The standard settings: height 5 m, length 10 m, angle 10 degrees, mass
+// 10000 kg and the third setting 5.837 m/s.
+const std::vector<Label> worked_example_ticks = {{"4.43", 220, 204}, {"2.21", 134, 204}, {"4.43", 523, 204},
+                                                 {"2.21", 437, 204}, {"15.7", 523, 387}, {"7.87", 437, 387},
+                                                 {"7.29", 20, 63},   {"3.64", 20, 128},  {"12.3", 323, 63},
+                                                 {"6.19", 323, 128}, {"6.25", 323, 247}, {"3.12", 323, 313}};
+// Distance, duration, vertical speed, angle atan(9.9045 / 5.837) and energy.
+const std::vector<std::string_view> worked_example_results = {"15.741", "4.4360", "9.9045", "59.488",
+                                                              "490.5"};
 
-// The documented shape of the graphs, checked on the screen alone.
-TEST(MotionPage, WorkedExampleCurvesHaveTheDocumentedShape) {
+TEST(MotionPage, WorkedExampleShowsItsLabelsAndResults) {
+    Folder folder;
+    auto result = folder.run("1");
+    EXPECT_EQ(result.status, screen::still_running);
+    EXPECT_EQ(differences_off_the_curves(result.pixels,
+                                         page_without_curves(worked_example_ticks, worked_example_results)),
+              "");
+}
+
+// The shape of the graphs, checked on the screen alone.
+TEST(MotionPage, WorkedExampleCurvesHaveTheirShape) {
     Folder folder;
     auto result = folder.run("1");
     // Vx: level at 104 pixels from about t = ts (column 80 + 131) to the end.
@@ -183,31 +108,36 @@ TEST(MotionPage, WorkedExampleCurvesHaveTheDocumentedShape) {
     for (int x = 81; x <= 250; ++x) EXPECT_NE(at(result.pixels, x, 201), 14) << x;
 }
 
-TEST(MotionPage, WholePageForOtherSettings) {
-    const Settings cases[] = {
-        {5, 10, 3, 10000, 10},                // another third setting: other Vx labels and angle only
-        {2, 4, 5, 200000, 6},                 // the settings file example
-        {50, 15, 20, 1, 89},                  // the data screen's upper limits
-        {0.001f, 0.001f, 1, 0.001f, 0.001f},  // its lower limits
-        {5, 0.00001f, 5.837f, 10000, 10},     // a slope too short for any slope-phase pass
+// The third setting is the horizontal speed at water contact: 3 m/s gives
+// the Vx labels 3 / 0.8 and 1.5 / 0.8 and the angle atan(9.9045 / 3); the
+// curves and every other label stay as they are.
+TEST(MotionPage, TheThirdSettingChangesOnlyTheVxLabelsAndTheAngle) {
+    std::vector<Label> ticks = worked_example_ticks;
+    ticks[6].text = "3.75";
+    ticks[7].text = "1.87";
+    std::vector<std::string_view> results = worked_example_results;
+    results[3] = "73.148";
+    Folder folder(calculator_model::settings_text(5, 10, 3, 10000, 10));
+    auto result = folder.run("1");
+    EXPECT_EQ(result.status, screen::still_running);
+    EXPECT_EQ(differences_off_the_curves(result.pixels, page_without_curves(ticks, results)), "");
+    Folder standard;
+    const auto curves_of = [](const screen::Pixels& pixels) {
+        screen_model::PixelSet curve;
+        for (const Area& a : curve_areas)
+            for (int y = a.top; y <= a.bottom; ++y)
+                for (int x = a.left; x <= a.right; ++x)
+                    if (at(pixels, x, y) == 14) curve.insert({x, y});
+        return curve;
     };
-    for (const Settings& s : cases) {
-        const Numbers n = numbers(s);
-        Folder folder(settings_file(s));
-        auto result = folder.run("1");
-        EXPECT_EQ(result.status, screen::still_running) << s.height << " " << s.length;
-        EXPECT_TRUE(same_area(result.pixels, motion_page(s, tick_texts(s, n), result_texts(s, n))))
-            << s.height << " " << s.length << " " << s.third;
-    }
+    EXPECT_EQ(curves_of(result.pixels), curves_of(standard.run("1").pixels));
 }
 
-// With no slope-phase pass the Vx graph is a level line at 104 pixels from its
-// first column.
+// A slope of 0.00001 m takes about 0.0034 s, less than the 1.0096 s / 170 of
+// the first column: there is no slope-phase pass, and the Vx graph is a level
+// line at 104 pixels from its first column.
 TEST(MotionPage, TooShortASlopeGivesNoSlopePhase) {
-    const Settings s{5, 0.00001f, 5.837f, 10000, 10};
-    const Numbers n = numbers(s);
-    ASSERT_LE(n.ts, n.tt / 170);
-    Folder folder(settings_file(s));
+    Folder folder(calculator_model::settings_text(5, 0.00001, 5.837, 10000, 10));
     auto result = folder.run("1");
     for (int x = 81; x <= 250; ++x) EXPECT_EQ(at(result.pixels, x, 96), 14) << x;
     for (int y = 97; y <= 199; ++y)

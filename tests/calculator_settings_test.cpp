@@ -9,7 +9,7 @@
 #include <string>
 
 #include "calculator.h"
-#include "calculator_screen_model.h"
+#include "calculator_model.h"
 
 namespace {
 
@@ -174,8 +174,7 @@ TEST(SettingsFile, IsNeverWritten) {
     const auto written = std::filesystem::last_write_time(file);
     auto result = folder.run("1 x 2 x 3 1 \"7\" Enter 4 \"9\" Enter 5 2 \"3\" Enter Esc 4 x 5");
     EXPECT_EQ(result.status, 0);
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "2\r\n4\r\n5\r\n200000\r\n6\r\n");
+    EXPECT_EQ(screen_model::read_file(file), "2\r\n4\r\n5\r\n200000\r\n6\r\n");
     EXPECT_EQ(std::filesystem::last_write_time(file), written);
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++files;

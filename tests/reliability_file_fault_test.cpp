@@ -17,15 +17,15 @@
 
 #include "calculator.h"
 #include "darnepok.h"
+#include "frame_check.h"
 #include "quovelin.h"
-#include "reliability_screen_model.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using reliability::DataFolder;
-using reliability::Picture;
+using screen_model::Picture;
 using testing_support::RunResult;
+using testing_support::TempDir;
 
 using testing_support::mask_addresses;
 using testing_support::masked_report;
@@ -107,14 +107,14 @@ TEST(SettingsFileFaults, UnreadableFileIsAnAccessError) {
 // Blanks before a value are passed over, however many: the calculator starts
 // with the five values after them.
 TEST(SettingsFileFaults, HundredMegabytesOfBlanksBeforeTheValues) {
-    DataFolder folder({"courier.pfn"});
+    TempDir folder({"courier.pfn"});
     write_large(folder.path() / "quovelin.dat", hundred_megabytes, ' ', "5,10,5.837,10000,10");
     const RunResult result = testing_support::run_headless(quovelin::program(), "", folder.path());
     EXPECT_EQ(result.status, screen::still_running);
     EXPECT_EQ((std::array<float, 5>{quovelin::quay_height, quovelin::quay_length, quovelin::third_setting,
                                     quovelin::ship_mass, quovelin::slope_angle}),
               (std::array<float, 5>{5, 10, 5.837f, 10000, 10}));
-    EXPECT_EQ(reliability::FrameCheck(reliability::calculator_frame()).differences(result.pixels), "");
+    EXPECT_EQ(screen_model::FrameCheck(screen_model::calculator_frame()).differences(result.pixels), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -126,7 +126,7 @@ struct FontUse {
     const char* font;
     const char* module;
     std::vector<std::string> other_files;
-    reliability::Frame frame;
+    screen_model::Frame frame;
     std::string_view first_hint;
     // The texts drawn and their colour; the colour beneath them at (x, y).
     std::vector<std::pair<std::string_view, std::pair<int, int>>> texts;
@@ -150,7 +150,7 @@ FontUse calculator_use() {
             "courier.pfn",
             "QUOVELIN",
             {"quovelin.dat"},
-            reliability::calculator_frame(),
+            screen_model::calculator_frame(),
             "Maak uw keuze uit 1 t/m 5",
             {{"MENU", {290, 50}},
              {"1 - Berekening snelheden, verloop", {40, 82}},
@@ -167,8 +167,8 @@ FontUse simulator_use() {
             "test.pfn",
             "DARNEPOK",
             {},
-            reliability::simulator_frame(),
-            reliability::simulator_captions()[0],
+            screen_model::simulator_frame(),
+            simulator_model::captions[0],
             {{"KADE + HELLING", {390, 295}}, {"WATER", {135, 350}}},
             0,
             simulator_scene};
@@ -178,24 +178,14 @@ FontUse simulator_use() {
 // record's byte is "1", what lies beneath everywhere else in its cells.
 std::string texts_differ(const screen::Pixels& shown, const FontUse& use, const std::string& font) {
     for (const auto& [text, place] : use.texts) {
-        Picture expected;
         const auto [x0, y0] = place;
-        const reliability::Area area{x0 + 11, y0 + 1, x0 + 10 * static_cast<int>(text.size()) + 8, y0 + 16};
+        const screen_model::Area area{x0 + 11, y0 + 1, x0 + 10 * static_cast<int>(text.size()) + 8, y0 + 16};
+        Picture expected(0, font);
         for (int y = area.top; y <= area.bottom; ++y)
             for (int x = area.left; x <= area.right; ++x) expected.set(x, y, use.beneath(x, y));
-        for (std::size_t i = 1; i <= text.size(); ++i) {
-            const std::size_t record =
-                9 + 128 * static_cast<std::size_t>(static_cast<unsigned char>(text[i - 1]));
-            for (int row = 1; row <= 16; ++row) {
-                for (int col = 1; col <= 8; ++col) {
-                    const int x = x0 + 10 * static_cast<int>(i) + col, y = y0 + row;
-                    const std::size_t at = record + static_cast<std::size_t>(8 * (row - 1) + col - 1);
-                    const bool ink = row <= 15 && at < font.size() && font[at] == '1';
-                    if (ink) expected.set(x, y, use.ink_colour);
-                }
-            }
-        }
-        std::string found = reliability::area_differences(shown, expected, area, text);
+        expected.text(text, x0, y0, use.ink_colour);
+        const std::string differing = screen_model::differences(shown, expected, area);
+        const std::string found = differing.empty() ? "" : std::string(text) + ": " + differing;
         if (!found.empty()) return found;
     }
     return "";
@@ -237,20 +227,20 @@ class FontFaults : public testing::TestWithParam<FontUse> {};
 // ink the file holds.
 TEST_P(FontFaults, DrawExactlyWhatTheFileHolds) {
     const FontUse& use = GetParam();
-    const std::string shipped = reliability::file_bytes(testing_support::data_dir() / use.font);
+    const std::string shipped = screen_model::read_file(testing_support::data_dir() / use.font);
     ASSERT_EQ(shipped.size(), 32777u);
     for (const FontCase& c : drawn_cases) {
-        DataFolder folder(use.other_files);
+        TempDir folder(use.other_files);
         const fs::path file = folder.path() / use.font;
         const std::string held = c.prepare(file, shipped);
         const RunResult result = testing_support::run_headless(use.program(), "", folder.path());
         EXPECT_EQ(result.status, screen::still_running) << c.what << ": " << result.errors;
-        reliability::Frame frame = use.frame;
+        screen_model::Frame frame = use.frame;
         frame.hint_texts = {use.first_hint};
-        EXPECT_EQ(reliability::FrameCheck(frame).differences(result.pixels), "") << c.what;
+        EXPECT_EQ(screen_model::FrameCheck(frame).differences(result.pixels), "") << c.what;
         EXPECT_EQ(texts_differ(result.pixels, use, held), "") << c.what;
         ASSERT_TRUE(fs::is_regular_file(file)) << c.what;
-        EXPECT_EQ(reliability::file_bytes(file), held) << c.what;
+        EXPECT_EQ(screen_model::read_file(file), held) << c.what;
     }
 }
 
@@ -259,7 +249,7 @@ TEST_P(FontFaults, DrawExactlyWhatTheFileHolds) {
 TEST_P(FontFaults, OutOfReachIsAnAccessError) {
     const FontUse& use = GetParam();
     {
-        DataFolder folder(use.other_files);
+        TempDir folder(use.other_files);
         fs::create_directory(folder.path() / use.font);
         const RunResult result = testing_support::run_headless(use.program(), "x", folder.path());
         EXPECT_EQ(result.status, 1);
@@ -267,7 +257,7 @@ TEST_P(FontFaults, OutOfReachIsAnAccessError) {
         EXPECT_EQ(result.text, "");
         EXPECT_TRUE(fs::is_directory(folder.path() / use.font));
     }
-    DataFolder folder(use.other_files);
+    TempDir folder(use.other_files);
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const WithoutPermissionOverride ordinary;
     const RunResult result = testing_support::run_headless(use.program(), "x", folder.path());

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "darnepok.h"
+#include "frame_check.h"
 #include "quovelin.h"
-#include "reliability_screen_model.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using reliability::DataFolder;
 using testing_support::RunResult;
+using testing_support::TempDir;
 
 using testing_support::mask_addresses;
 using testing_support::masked_report;
@@ -96,7 +96,7 @@ RunResult reload_after(const fs::path& dir, const std::function<void()>& change)
 
 TEST(ProgramFiles, NoRegularFileAsTheSettingsFileIsAnAccessErrorAtOnce) {
     for (const NotAFile& thing : not_files) {
-        DataFolder folder({"courier.pfn"});
+        TempDir folder({"courier.pfn"});
         const fs::path file = folder.path() / "quovelin.dat";
         thing.make(file);
         PipeRelease release(file);
@@ -111,7 +111,7 @@ TEST(ProgramFiles, NoRegularFileAsTheSettingsFileIsAnAccessErrorAtOnce) {
 
 TEST(ProgramFiles, NoRegularFileAtTheReloadIsAnAccessErrorAtOnce) {
     for (const NotAFile& thing : not_files) {
-        DataFolder folder({"courier.pfn", "quovelin.dat"});
+        TempDir folder({"courier.pfn", "quovelin.dat"});
         const fs::path file = folder.path() / "quovelin.dat";
         PipeRelease release(file);
         const RunResult result = reload_after(folder.path(), [&] {
@@ -141,7 +141,7 @@ const FontUser font_users[] = {
 TEST(ProgramFiles, NoRegularFileAsTheFontIsAnAccessError) {
     for (const FontUser& user : font_users) {
         for (const NotAFile& thing : not_files) {
-            DataFolder folder(user.other_files);
+            TempDir folder(user.other_files);
             const fs::path file = folder.path() / user.font;
             thing.make(file);
             PipeRelease release(file);
@@ -158,7 +158,7 @@ TEST(ProgramFiles, NoRegularFileAsTheFontIsAnAccessError) {
 // made: its target, which could be anywhere, is never created.
 TEST(ProgramFiles, ADanglingLinkAsTheFontIsAnAccessErrorAndMakesNothing) {
     for (const FontUser& user : font_users) {
-        DataFolder folder(user.other_files);
+        TempDir folder(user.other_files);
         fs::create_directory(folder.path() / "elsewhere");
         const fs::path target = folder.path() / "elsewhere" / "made.pfn";
         fs::create_symlink(target, folder.path() / user.font);
@@ -173,7 +173,7 @@ TEST(ProgramFiles, ADanglingLinkAsTheFontIsAnAccessErrorAndMakesNothing) {
 
 // A settings name that points nowhere has nothing to read: "File not found".
 TEST(ProgramFiles, ADanglingLinkAsTheSettingsFileIsNotFound) {
-    DataFolder folder({"courier.pfn"});
+    TempDir folder({"courier.pfn"});
     fs::create_symlink(folder.path() / "gone.dat", folder.path() / "quovelin.dat");
     const RunResult result = testing_support::run_headless(quovelin::program(), "x", folder.path());
     EXPECT_EQ(result.status, 1);
@@ -183,8 +183,8 @@ TEST(ProgramFiles, ADanglingLinkAsTheSettingsFileIsNotFound) {
 
 // Symbolic links to regular files are read as the files themselves.
 TEST(ProgramFiles, LinksToRegularFilesAreRead) {
-    DataFolder shipped({"quovelin.dat", "courier.pfn"});
-    DataFolder folder({});
+    TempDir shipped({"quovelin.dat", "courier.pfn"});
+    TempDir folder;
     for (const char* name : {"quovelin.dat", "courier.pfn"})
         fs::create_symlink(shipped.path() / name, folder.path() / name);
     const RunResult linked = testing_support::run_headless(quovelin::program(), "1 Esc", folder.path());
@@ -198,9 +198,9 @@ TEST(ProgramFiles, LinksToRegularFilesAreRead) {
 // times: whenever the file is absent at the moment of opening it is made
 // empty and drawing goes on; the program never fails.
 TEST(ProgramFiles, AFontDeletedAndRemadeWhileDrawingNeverEndsTheProgram) {
-    DataFolder folder({"quovelin.dat"});
+    TempDir folder({"quovelin.dat"});
     const fs::path font = folder.path() / "courier.pfn";
-    const std::string shipped = reliability::file_bytes(testing_support::data_dir() / "courier.pfn");
+    const std::string shipped = screen_model::read_file(testing_support::data_dir() / "courier.pfn");
     std::atomic<bool> done{false};
     std::atomic<long> remakes{0};
     std::thread remaking([&] {

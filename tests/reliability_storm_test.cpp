@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "darnepok.h"
+#include "frame_check.h"
 #include "headless_display.h"
 #include "quovelin.h"
-#include "reliability_screen_model.h"
 #include "simulator.h"
 
 namespace {
 
-using reliability::DataFolder;
+using testing_support::TempDir;
 
 constexpr int storm_keys = 10'000;
 
@@ -251,9 +251,9 @@ void expect_proper_ending(const StormRun& run, std::string_view module, std::str
 class CalculatorStorm : public testing::TestWithParam<Mix> {};
 
 TEST_P(CalculatorStorm, EndsProperlyAndKeepsItsFrame) {
-    DataFolder folder({"quovelin.dat", "courier.pfn"});
+    TempDir folder({"quovelin.dat", "courier.pfn"});
     const auto storm = StormMaker(GetParam(), 20261222).bursts(storm_keys);
-    const reliability::FrameCheck frame(reliability::calculator_frame());
+    const screen_model::FrameCheck frame(screen_model::calculator_frame());
     const ScreenCheck check = [&](const screen::Pixels& shown) { return frame.differences(shown); };
     const auto runs = weather(quovelin::program(), storm, folder.path(), check);
     ASSERT_FALSE(runs.empty());
@@ -271,8 +271,8 @@ TEST_P(CalculatorStorm, EndsProperlyAndKeepsItsFrame) {
     // Nothing is written: the two files are as shipped and no other appears.
     EXPECT_EQ(folder.listing(), (std::vector<std::string>{"courier.pfn", "quovelin.dat"}));
     for (const char* file : {"courier.pfn", "quovelin.dat"}) {
-        EXPECT_EQ(reliability::file_bytes(folder.path() / file),
-                  reliability::file_bytes(testing_support::data_dir() / file))
+        EXPECT_EQ(screen_model::read_file(folder.path() / file),
+                  screen_model::read_file(testing_support::data_dir() / file))
             << file;
     }
     RecordProperty("runs", static_cast<int>(runs.size()));
@@ -307,12 +307,12 @@ struct Story {
 class SimulatorStorm : public testing::TestWithParam<Mix> {};
 
 TEST_P(SimulatorStorm, FollowsEveryKeyAndKeepsItsFrame) {
-    DataFolder folder({"test.pfn"});
+    TempDir folder({"test.pfn"});
     const auto storm = StormMaker(GetParam(), 20261222).bursts(storm_keys);
     // Whenever it waits for a key, the caption row holds the caption of the step asked for.
-    std::vector<reliability::FrameCheck> frames;
-    for (std::string_view caption : reliability::simulator_captions()) {
-        reliability::Frame frame = reliability::simulator_frame();
+    std::vector<screen_model::FrameCheck> frames;
+    for (std::string_view caption : simulator_model::captions) {
+        screen_model::Frame frame = screen_model::simulator_frame();
         frame.hint_texts = {caption};
         frames.emplace_back(frame);
     }
@@ -338,8 +338,8 @@ TEST_P(SimulatorStorm, FollowsEveryKeyAndKeepsItsFrame) {
         expect_proper_ending(run, "DARNEPOK", closing);
     }
     EXPECT_EQ(folder.listing(), (std::vector<std::string>{"test.pfn"}));
-    EXPECT_EQ(reliability::file_bytes(folder.path() / "test.pfn"),
-              reliability::file_bytes(testing_support::data_dir() / "test.pfn"));
+    EXPECT_EQ(screen_model::read_file(folder.path() / "test.pfn"),
+              screen_model::read_file(testing_support::data_dir() / "test.pfn"));
     RecordProperty("runs", static_cast<int>(runs.size()));
 }
 

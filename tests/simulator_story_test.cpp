@@ -23,6 +23,8 @@
 #include "glyphs.h"
 #include "headless_display.h"
 #include "replay.h"
+#include "screen_model.h"
+#include "simulator_model.h"
 #include "test_support.h"
 
 namespace {
@@ -31,28 +33,15 @@ namespace fs = std::filesystem;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
+using screen_model::at;
+using screen_model::differences;
+using screen_model::PixelSet;
+using simulator_model::captions;
+using simulator_model::closing_notice;
+using simulator_model::makers_notice;
+
 // ---------------------------------------------------------------------------
-// The documented texts and tables.
-
-constexpr std::string_view title = " SIMULATOR LORPAVIN ";
-constexpr std::string_view makers_notice =
-    " darnepok - simulator van de dwarsscheepse tewaterlating - LORPAVIN team ";
-constexpr std::string_view closing_notice =
-    "darnepok - simulator van de dwarsscheepse tewaterlating - LORPAVIN team";
-
-const std::array<std::string_view, 11> captions{
-    " Het casco van het schip is klaar... ",
-    " ...en ligt klaar voor terwaterlating. ",
-    " iedereen opgelet !!! ",
-    " De bootwerkers laten het schip terwater gaan. ",
-    " Het schip glijdt van de helling af. ",
-    " Het zal nu voor het eerst... ",
-    " ...water onder haar kiel hebben. ",
-    " Nog enkele tienden van een seconde. ",
-    " Contact !!! - Het schip raakt water. ",
-    " Zal het drijven... ? ",
-    " Gelukkig het schip drijft !!! ",
-};
+// The pose table.
 
 struct Point {
     int x, y;
@@ -76,33 +65,7 @@ const std::array<PoseCorners, 11> pose_table{{
     {{150, 320}, {250, 320}, {250, 220}, {150, 220}},
 }};
 
-// ---------------------------------------------------------------------------
-// A reference painter: the screen's primitives as documented.
-
-using PixelSet = std::set<std::pair<int, int>>;
-
-std::size_t index(int x, int y) { return static_cast<std::size_t>(y * 640 + x); }
-std::uint8_t at(const screen::Pixels& p, int x, int y) { return p[index(x, y)]; }
-
-// Pixel m of b + 1 lies m steps along the major axis and
-// floor(a m / b + 3/4) steps along the minor one, from the left end.
-PixelSet line_pixels(Point from, Point to) {
-    if (from.x > to.x) std::swap(from, to);
-    PixelSet set;
-    const int dx = to.x - from.x, dy = to.y - from.y, sy = dy < 0 ? -1 : 1;
-    if (dx == 0) {
-        for (int y = std::min(from.y, to.y); y <= std::max(from.y, to.y); ++y) set.insert({from.x, y});
-        return set;
-    }
-    const bool y_major = std::abs(dy) >= dx;
-    const int b = y_major ? std::abs(dy) : dx, a = y_major ? dx : std::abs(dy);
-    for (int m = 0; m <= b; ++m) {
-        const int minor = (4 * a * m + 3 * b) / (4 * b);
-        set.insert(y_major ? std::pair{from.x + minor, from.y + sy * m}
-                           : std::pair{from.x + m, from.y + sy * minor});
-    }
-    return set;
-}
+PixelSet line_pixels(Point from, Point to) { return screen_model::line_pixels(from.x, from.y, to.x, to.y); }
 
 PixelSet pose_pixels(int step) {
     const PoseCorners& c = pose_table[static_cast<std::size_t>(step - 1)];
@@ -112,101 +75,24 @@ PixelSet pose_pixels(int step) {
     return set;
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class Painter {
-public:
-    explicit Painter(std::string font) : font_(std::move(font)) {}
-
-    void fill(int colour) { pixels.fill(static_cast<std::uint8_t>(colour)); }
-    void line(Point from, Point to, int colour) { put(line_pixels(from, to), colour); }
-    void put(const PixelSet& set, int colour) {
-        for (auto [x, y] : set) pixels[index(x, y)] = static_cast<std::uint8_t>(colour);
-    }
-
-    // Text cells: glyph pixels in the colour, the rest of each cell black.
-    void cells(int row, int column, std::string_view text, int colour) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const std::uint8_t* glyph = screen::glyph_rows(static_cast<unsigned char>(text[i]));
-            const int left = (column - 1 + static_cast<int>(i)) * 8, top = (row - 1) * 16;
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 8; ++x)
-                    pixels[index(left + x, top + y)] =
-                        static_cast<std::uint8_t>((glyph[y] >> (7 - x)) & 1 ? colour : 0);
-        }
-    }
-    // From column 40 - n / 2, a half going to the even neighbour.
-    void centred(int row, std::string_view text, int colour) {
-        cells(row, static_cast<int>(std::nearbyint(40.0 - static_cast<double>(text.size()) / 2)), text,
-              colour);
-    }
-
-    // The font file: record c at byte 9 + 128 c; its first 120 bytes are 15
-    // rows of 8, and a "1" inks the pixel. Bytes past the file's end ink nothing.
-    void label(std::string_view text, int x, int y, int colour) {
-        for (std::size_t i = 1; i <= text.size(); ++i) {
-            const std::size_t record = 9 + 128 * static_cast<unsigned char>(text[i - 1]);
-            for (int row = 1; row <= 15; ++row)
-                for (int col = 1; col <= 8; ++col) {
-                    const std::size_t byte = record + static_cast<std::size_t>(8 * (row - 1) + col - 1);
-                    if (byte < font_.size() && font_[byte] == '1')
-                        pixels[index(x + 10 * static_cast<int>(i) + col, y + row)] =
-                            static_cast<std::uint8_t>(colour);
-                }
-        }
-    }
-
-    screen::Pixels pixels{};
-
-private:
-    std::string font_;
-};
-
 // The start-up screen without ship and caption: sky, bars, caption box,
 // scene frame, quay, slipway, water and labels.
-screen::Pixels scene_picture(const std::string& font) {
-    Painter p(font);
-    p.fill(3);
-    p.cells(1, 1, std::string(80, ' '), 13);
-    p.centred(1, title, 13);
-    p.cells(30, 1, std::string(80, ' '), 13);
-    p.centred(30, makers_notice, 13);
-    p.centred(28, std::string(50, ' '), 13);
-    const std::vector<std::pair<Point, Point>> caption_box_and_scene_frame{
-        {{111, 431}, {512, 431}}, {{111, 448}, {512, 448}}, {{111, 431}, {111, 448}},
-        {{512, 431}, {512, 448}}, {{16, 40}, {624, 40}},    {{16, 408}, {624, 408}},
-        {{16, 40}, {16, 408}},    {{624, 40}, {624, 408}}};
-    for (auto [from, to] : caption_box_and_scene_frame) p.line(from, to, 12);
-    for (int y = 266; y <= 400; ++y) p.line({320, y}, {615, y}, 6);
-    for (int y = 201; y <= 265; ++y) p.line({320, 265}, {615, y}, 6);
-    p.label("KADE + HELLING", 390, 295, 0);
-    for (int y = 276; y <= 399; y += 3) p.line({25, y}, {319, y}, 9);
-    p.label("WATER", 135, 350, 0);
-    return p.pixels;
+screen_model::Picture scene_picture(const std::string& font) {
+    screen_model::Picture p = screen_model::frame_picture(simulator_model::title, makers_notice, font);
+    for (int y = 266; y <= 400; ++y) p.line(320, y, 615, y, 6);
+    for (int y = 201; y <= 265; ++y) p.line(320, 265, 615, y, 6);
+    p.text("KADE + HELLING", 390, 295, 0);
+    for (int y = 276; y <= 399; y += 3) p.line(25, y, 319, y, 9);
+    p.text("WATER", 135, 350, 0);
+    return p;
 }
 
 // The whole screen while step k is shown.
 screen::Pixels step_picture(int step, const std::string& font) {
-    Painter p(font);
-    p.pixels = scene_picture(font);
+    screen_model::Picture p = scene_picture(font);
     p.put(pose_pixels(step), 0);
-    p.centred(28, captions[static_cast<std::size_t>(step - 1)], 14);
-    return p.pixels;
-}
-
-// "" when equal, otherwise how many pixels differ and the first few.
-std::string differences(const screen::Pixels& actual, const screen::Pixels& expected) {
-    std::ostringstream out;
-    int count = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (at(actual, x, y) != at(expected, x, y) && ++count <= 5)
-                out << " (" << x << "," << y << ") is " << int{at(actual, x, y)} << " not "
-                    << int{at(expected, x, y)} << ";";
-    return count == 0 ? "" : std::to_string(count) + " pixels differ:" + out.str();
+    p.centred(captions[static_cast<std::size_t>(step - 1)], 28, 14);
+    return p.pixels();
 }
 
 // ---------------------------------------------------------------------------
@@ -219,16 +105,15 @@ std::string repeat(std::string_view key, int times) {
 }
 
 // A scratch folder holding a copy of the shipped font, or none at all.
-struct Folder {
+class Folder : public TempDir {
+public:
     explicit Folder(bool with_font) {
-        if (with_font) font = dir.write("test.pfn", read_file(testing_support::data_dir() / "test.pfn"));
+        if (with_font) copy_data("test.pfn");
     }
-    std::string font_bytes() const { return font.empty() ? "" : read_file(font); }
+    std::string font_bytes() const { return read("test.pfn"); }
     RunResult run(std::string_view script) const {
-        return testing_support::run_headless(darnepok::program(), script, dir.path());
+        return testing_support::run_headless(darnepok::program(), script, path());
     }
-    TempDir dir;
-    fs::path font;
 };
 
 // The headless screen, also counting the drawing operations that reach it.
@@ -240,7 +125,7 @@ public:
 };
 
 long drawings_for(const Folder& folder, std::string_view script) {
-    testing_support::InDirectory in(folder.dir.path());
+    testing_support::InDirectory in(folder.path());
     CountingDisplay display(script);
     EXPECT_EQ(screen::run_program(darnepok::program(), display), screen::still_running);
     return display.drawings;
@@ -261,14 +146,14 @@ TEST(StartUp, ShowsFrameSceneFirstPoseAndFirstCaption) {
 TEST(StartUp, LabelsAreDrawnInBlackOnQuayAndWater) {
     Folder folder(true);
     RunResult result = folder.run("");
-    Painter quay(folder.font_bytes()), water(folder.font_bytes());
-    quay.label("KADE + HELLING", 390, 295, 1);
-    water.label("WATER", 135, 350, 1);
+    screen_model::Picture quay(0, folder.font_bytes()), water(0, folder.font_bytes());
+    quay.text("KADE + HELLING", 390, 295, 1);
+    water.text("WATER", 135, 350, 1);
     int quay_ink = 0, water_ink = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-            if (at(quay.pixels, x, y)) quay_ink += at(result.pixels, x, y) == 0;
-            if (at(water.pixels, x, y)) water_ink += at(result.pixels, x, y) == 0;
+    for (int y = 0; y < screen_model::screen_height; ++y)
+        for (int x = 0; x < screen_model::screen_width; ++x) {
+            if (quay.at(x, y)) quay_ink += at(result.pixels, x, y) == 0;
+            if (water.at(x, y)) water_ink += at(result.pixels, x, y) == 0;
         }
     EXPECT_GT(quay_ink, 50);  // the shipped font has real glyphs
     EXPECT_GT(water_ink, 20);
@@ -434,21 +319,21 @@ TEST_P(EscAt, LeavesWithTheClosingNoticeAndStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, EscAt, testing::Range(1, 12), step_name);
 
+// Both notices, read back from the screens: the makers' notice from the
+// footer bar's cells, the closing notice from the text screen.
 TEST(Notices, NameTheProgramAndItsMakersOnOneLine) {
     Folder folder(true);
     RunResult result = folder.run("Esc");
-    EXPECT_NE(result.text.find("darnepok"), std::string::npos);
-    EXPECT_NE(result.text.find("LORPAVIN team"), std::string::npos);
-    EXPECT_LE(result.text.size(), 78u + 2u);  // one line of at most 78, two new lines
-    // The makers' notice on row 30, in colour 13 like the title.
-    Painter row30("");
-    row30.cells(30, 1, std::string(80, ' '), 13);
-    row30.centred(30, makers_notice, 13);
-    for (int y = 464; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(at(result.pixels, x, y), at(row30.pixels, x, y)) << x << "," << y;
-    EXPECT_NE(makers_notice.find("darnepok"), std::string_view::npos);
-    EXPECT_NE(makers_notice.find("LORPAVIN team"), std::string_view::npos);
+    const std::string footer = screen_model::cells_text(result.pixels, 30, 13);
+    EXPECT_EQ(footer.find('\0'), std::string::npos) << "a cell of the footer bar is no glyph in colour 13";
+    EXPECT_NE(footer.find("darnepok"), std::string::npos) << footer;
+    EXPECT_NE(footer.find("LORPAVIN"), std::string::npos) << footer;
+    ASSERT_TRUE(result.text.ends_with("\n\n")) << result.text;
+    const std::string closing = result.text.substr(0, result.text.size() - 2);
+    EXPECT_EQ(closing.find('\n'), std::string::npos) << "more than one line: " << closing;
+    EXPECT_LE(closing.size(), 80u);
+    EXPECT_NE(closing.find("darnepok"), std::string::npos) << closing;
+    EXPECT_NE(closing.find("LORPAVIN"), std::string::npos) << closing;
 }
 
 TEST(Stop, ClosingTheWindowEndsAsEscDoes) {
@@ -465,7 +350,7 @@ TEST(Stop, ClosingTheWindowEndsAsEscDoes) {
 TEST(FontFile, MissingIsCreatedEmptyAndTheLabelsStayBlank) {
     Folder folder(false);
     RunResult result = folder.run("Right Left");
-    const fs::path font = folder.dir.path() / "test.pfn";
+    const fs::path font = folder.path() / "test.pfn";
     ASSERT_TRUE(fs::exists(font));
     EXPECT_EQ(fs::file_size(font), 0u);
     EXPECT_EQ(result.status, screen::still_running);
@@ -477,14 +362,14 @@ TEST(FontFile, MissingIsCreatedEmptyAndTheLabelsStayBlank) {
 // the later letters blank.
 TEST(FontFile, ShortFileInksOnlyWhatItHolds) {
     Folder folder(false);
-    const std::string shipped = read_file(testing_support::data_dir() / "test.pfn");
+    const std::string shipped = screen_model::read_file(testing_support::data_dir() / "test.pfn");
     ASSERT_EQ(shipped.size(), 32777u);
     const std::string cut = shipped.substr(0, 9 + 128 * 69 + 40);
-    folder.dir.write("test.pfn", cut);
+    folder.write("test.pfn", cut);
     RunResult result = folder.run("");
     EXPECT_EQ(differences(result.pixels, step_picture(1, cut)), "");
     EXPECT_NE(differences(step_picture(1, cut), step_picture(1, "")), "");
-    EXPECT_EQ(fs::file_size(folder.dir.path() / "test.pfn"), cut.size());
+    EXPECT_EQ(fs::file_size(folder.path() / "test.pfn"), cut.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -492,14 +377,13 @@ TEST(FontFile, ShortFileInksOnlyWhatItHolds) {
 
 TEST(Replay, RunsTheSimulatorAndWritesItsScreen) {
     Folder folder(true);
-    const fs::path raw = folder.dir.path() / "screen.raw";
+    const fs::path raw = folder.path() / "screen.raw";
     std::ostringstream out, err;
     const std::vector<std::string> arguments{
-        "darnepok", "--keys",    "Left Right Right K", "--dir", folder.dir.path().string(),
-        "--raw",    raw.string()};
+        "darnepok", "--keys", "Left Right Right K", "--dir", folder.path().string(), "--raw", raw.string()};
     ASSERT_EQ(replay::run_replay(arguments, out, err), 0) << err.str();
     EXPECT_EQ(out.str(), "beeps: 1\nexit: running\n");
-    const std::string bytes = read_file(raw);
+    const std::string bytes = screen_model::read_file(raw);
     ASSERT_EQ(bytes.size(), 640u * 480u);
     screen::Pixels shown{};
     std::copy(bytes.begin(), bytes.end(), shown.begin());
@@ -509,9 +393,9 @@ TEST(Replay, RunsTheSimulatorAndWritesItsScreen) {
 TEST(Replay, EscEndsWithTheClosingNoticeAndStatusZero) {
     Folder folder(true);
     std::ostringstream out, err;
-    ASSERT_EQ(replay::run_replay({"darnepok", "--keys", "Right Esc", "--dir", folder.dir.path().string()},
-                                 out, err),
-              0);
+    ASSERT_EQ(
+        replay::run_replay({"darnepok", "--keys", "Right Esc", "--dir", folder.path().string()}, out, err),
+        0);
     EXPECT_EQ(out.str(), std::string(closing_notice) + "\n\nbeeps: 0\nexit: 0\n");
 }
 

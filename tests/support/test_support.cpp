@@ -7,12 +7,14 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 
+#include "screen_model.h"
 #include "screenshot.h"
 
 namespace testing_support {
@@ -50,7 +52,7 @@ RunResult run_body(std::function<void()> body, std::string_view script, int star
     return collect(status, display);
 }
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::vector<std::string>& data_files) {
     std::random_device seed;
     std::mt19937_64 random(seed());
     auto base = std::filesystem::temp_directory_path();
@@ -58,6 +60,7 @@ TempDir::TempDir() {
         auto candidate = base / ("lorpavin-test-" + std::to_string(random()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
+            for (const auto& file : data_files) copy_data(file);
             return;
         }
     }
@@ -77,6 +80,20 @@ std::filesystem::path TempDir::write(const std::string& name, std::string_view c
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out) throw std::runtime_error("cannot write " + file.string());
     return file;
+}
+
+void TempDir::copy_data(const std::string& name) const {
+    std::filesystem::copy_file(data_dir() / name, path_ / name);
+}
+
+std::string TempDir::read(const std::string& name) const { return screen_model::read_file(path_ / name); }
+
+std::vector<std::string> TempDir::listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 InDirectory::InDirectory(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "headless_display.h"
 #include "program.h"
@@ -32,16 +33,23 @@ RunResult run_headless(const screen::Program& program, std::string_view script,
 RunResult run_body(std::function<void()> body, std::string_view script = "",
                    int start_hundredths = screen::HeadlessDisplay::noon_hundredths);
 
-// A fresh empty folder, removed with everything in it at the end of its scope.
+// A fresh scratch folder, holding copies of the named files from the project's
+// data/ folder; removed with everything in it at the end of its scope.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const std::vector<std::string>& data_files = {});
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
     // Writes a file in the folder and returns its path.
     std::filesystem::path write(const std::string& name, std::string_view content) const;
+    // Copies a file from the project's data/ folder into the folder.
+    void copy_data(const std::string& name) const;
+    // The bytes of a file in the folder.
+    std::string read(const std::string& name) const;
+    // The names of the files in the folder, sorted.
+    std::vector<std::string> listing() const;
 
 private:
     std::filesystem::path path_;
