@@ -44,10 +44,11 @@ void clear_page();
 // The page waiting loop: rotates the given hints every four seconds until a
 // key is read, and gives that key back.
 std::string page_wait(const std::vector<std::string_view>& hints);
-// The menu's wait for the next key: polling only, the clock unread.
+// The wait for the next key with no hints (the menu's, the help page's):
+// polling only, the clock unread.
 std::string wait_for_key();
 // The end of a page: its caption on the hint row in colour 14, the wait for a
-// key with the hints rotating, and the page area cleared.
+// key with the hints rotating (if it has any), and the page area cleared.
 void close_page(std::string_view caption, const std::vector<std::string_view>& hints);
 // The end of a result page: the caption comes round again after the notes
 // on the resistance and on the way back to the menu.

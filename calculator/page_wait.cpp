@@ -49,7 +49,8 @@ std::string page_wait(const std::vector<std::string_view>& hints) {
     }
 }
 
-// The menu's wait: polls only, without the clock, which nothing there depends on.
+// The wait with no hints to rotate (the menu's, the help page's): polls only,
+// without the clock, which nothing there depends on.
 std::string wait_for_key() {
     const std::string no_key(1, '\0');
     for (;;) {
@@ -61,7 +62,11 @@ std::string wait_for_key() {
 void close_page(std::string_view caption, const std::vector<std::string_view>& hints) {
     screen::set_colour(14);
     textdisplay::draw_centred(caption, hint_row);
-    page_wait(hints);
+    if (hints.empty()) {
+        wait_for_key();
+    } else {
+        page_wait(hints);
+    }
     clear_page();
 }
 
