@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "calculator.h"
-#include "glyphs.h"
+#include "screen_model.h"
 #include "test_support.h"
 
 namespace {
@@ -48,24 +48,12 @@ void run_field(const FieldCase& c, FieldRun& run) {
     run.key_after = screen::poll_key();
 }
 
-bool cell_shows(const screen::Pixels& p, int row, int column, unsigned char code, int colour) {
-    const std::uint8_t* glyph = screen::glyph_rows(code);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            bool ink = (glyph[y] >> (7 - x)) & 1;
-            std::size_t at = static_cast<std::size_t>(((row - 1) * 16 + y) * 640 + (column - 1) * 8 + x);
-            if (p[at] != (ink ? colour : 0)) return false;
-        }
-    }
-    return true;
-}
-
 // The first pixel outside the field's cells that is no longer the background.
 std::string touched_outside(const screen::Pixels& p, int row, int column, int places) {
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
+    for (int y = 0; y < screen::screen_height; ++y) {
+        for (int x = 0; x < screen::screen_width; ++x) {
             bool in_field = y / 16 + 1 == row && x / 8 + 1 >= column && x / 8 + 1 < column + places;
-            if (!in_field && p[static_cast<std::size_t>(y * 640 + x)] != 3)
+            if (!in_field && screen_model::at(p, x, y) != 3)
                 return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
         }
     }
@@ -92,7 +80,7 @@ TEST_P(EditField, ReturnsTheTextAndShowsIt) {
     for (int place = 1; place <= c.places; ++place) {
         char shown = c.shown[static_cast<std::size_t>(place - 1)];
         unsigned char code = shown == '.' ? 0xFA : static_cast<unsigned char>(shown);
-        EXPECT_TRUE(cell_shows(result.pixels, c.row, c.column + place - 1, code, 14))
+        EXPECT_TRUE(screen_model::cell_shows(result.pixels, c.row, c.column + place - 1, code, 14))
             << "place " << place << " should show " << shown;
     }
     EXPECT_EQ(touched_outside(result.pixels, c.row, c.column, c.places), "");

@@ -136,7 +136,9 @@ TEST(CalculatorMenu, HintsRotateEveryFourSecondsOnTheCounterSharedByAllPages) {
         Folder folder;
         auto result = folder.run(c.script, c.start_hundredths);
         EXPECT_EQ(result.status, screen::still_running) << c.script;
-        EXPECT_EQ(differences(result.pixels, bottom_with_hint(c.hint), {0, 409, 639, 463}), "") << c.script;
+        EXPECT_EQ(
+            differences(result.pixels, bottom_with_hint(c.hint), {0, 409, screen::screen_width - 1, 463}), "")
+            << c.script;
     }
 }
 

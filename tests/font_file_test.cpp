@@ -11,6 +11,7 @@
 
 #include "fatal_error.h"
 #include "font_file.h"
+#include "screen_model.h"
 #include "test_support.h"
 #include "text_drawing.h"
 
@@ -37,23 +38,12 @@ void set_record(std::string& font, int code, std::string_view bytes) {
 
 // The pixels a font file's contents should ink for text at (x, y), worked out
 // from the file bytes directly: byte 8 * (row - 1) + (col - 1) of record c, for
-// rows 1 to 15, inks (x + 10 i + col, y + row) when it is the digit "1".
+// rows 1 to 15, inks (x + 10 i + col, y + row) when it is the digit "1". Only
+// the first 80 characters are drawn.
 std::set<Pixel> expected_ink(const std::string& file, std::string_view text, int x, int y) {
-    std::set<Pixel> ink;
-    for (std::size_t i = 1; i <= std::min<std::size_t>(text.size(), 80); ++i) {
-        int code = static_cast<unsigned char>(text[i - 1]);
-        for (int row = 1; row <= 15; ++row) {
-            for (int col = 1; col <= 8; ++col) {
-                std::size_t at = record_offset(code) + static_cast<std::size_t>(8 * (row - 1) + col - 1);
-                int px = x + 10 * static_cast<int>(i) + col;
-                int py = y + row;
-                if (at < file.size() && file[at] == '1' && px >= 0 && px < 640 && py >= 0 && py < 480) {
-                    ink.insert({px, py});
-                }
-            }
-        }
-    }
-    return ink;
+    screen_model::Picture picture(0, file);
+    picture.text(text.substr(0, 80), x, y, 1);
+    return testing_support::inked_pixels(picture.pixels());
 }
 
 // Runs drawing code on a fresh graphics screen with "font.pfn" as the font file.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "replay.h"
+#include "screen_model.h"
 #include "test_support.h"
 
 namespace {
@@ -72,11 +73,6 @@ std::vector<GoldenCase> golden_cases() {
     return cases;
 }
 
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void write_bytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -118,7 +114,7 @@ TEST_P(GoldenScreen, MatchesItsRecordedScreen) {
     const int status = replay::run_replay(
         {c.program, "--keys", c.keys, "--dir", dir.path().string(), "--raw", raw.string()}, out, err);
     ASSERT_EQ(status, 0) << err.str();
-    const std::string screen = file_bytes(raw), text = out.str();
+    const std::string screen = screen_model::read_file(raw), text = out.str();
 
     const fs::path golden_raw = golden_dir() / (c.name + ".raw"),
                    golden_text = golden_dir() / (c.name + ".txt");
@@ -128,9 +124,10 @@ TEST_P(GoldenScreen, MatchesItsRecordedScreen) {
         GTEST_SKIP() << "rewrote " << golden_raw;
     }
     ASSERT_TRUE(fs::exists(golden_raw)) << golden_raw << " is missing (LORPAVIN_UPDATE_GOLDEN=1 writes it)";
-    EXPECT_EQ(text, file_bytes(golden_text));
-    EXPECT_TRUE(screen == file_bytes(golden_raw))
-        << "differing from " << golden_raw << ": " << first_difference(screen, file_bytes(golden_raw));
+    EXPECT_EQ(text, screen_model::read_file(golden_text));
+    EXPECT_TRUE(screen == screen_model::read_file(golden_raw))
+        << "differing from " << golden_raw << ": "
+        << first_difference(screen, screen_model::read_file(golden_raw));
 }
 
 std::string case_name(const testing::TestParamInfo<GoldenCase>& param) { return param.param.name; }

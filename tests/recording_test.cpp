@@ -18,6 +18,7 @@
 #include "quovelin.h"
 #include "recording_display.h"
 #include "replay.h"
+#include "screen_model.h"
 #include "screen_services.h"
 #include "test_support.h"
 
@@ -184,11 +185,6 @@ struct Recorded {
     std::string file;  // what was recorded
 };
 
-std::string read_all(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class RecordingTest : public testing::Test {
 protected:
     RecordingTest() {
@@ -211,7 +207,7 @@ protected:
         std::fclose(out);
         recorded.run.text = shown.text_output();
         recorded.run.pixels = screen::pixels();
-        recorded.file = read_all(path);
+        recorded.file = screen_model::read_file(path);
         return recorded;
     }
 
@@ -245,7 +241,7 @@ TEST_F(RecordingTest, TheRecordingOfARunReplaysAsTheRun) {
                   0)
             << err.str();
         EXPECT_EQ(out.str(), screen::cp437_to_utf8(recorded.run.text) + "beeps: 0\nexit: 0\n");
-        const std::string replayed = read_all(raw);
+        const std::string replayed = screen_model::read_file(raw);
         EXPECT_TRUE(replayed == std::string(recorded.run.pixels.begin(), recorded.run.pixels.end()))
             << c.program.name;
     }
@@ -267,7 +263,8 @@ TEST_F(RecordingTest, TheKeyThatEndsTheFatalReportIsRecorded) {
         << err.str();
     EXPECT_NE(out.str().find("Division by zero"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("exit: 1\n"), std::string::npos) << out.str();
-    EXPECT_TRUE(read_all(raw) == std::string(recorded.run.pixels.begin(), recorded.run.pixels.end()));
+    EXPECT_TRUE(screen_model::read_file(raw) ==
+                std::string(recorded.run.pixels.begin(), recorded.run.pixels.end()));
 }
 
 // A recording that can no longer be written is reported once; the program
@@ -324,7 +321,7 @@ TEST_F(RecordingTest, AStopDuringLongWorkIsRecorded) {
     std::fclose(out);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(shown.calls, 3);
-    EXPECT_EQ(read_all(path), "# worker --clock 12:00:00.00\nwait:0.50 a\nstop\n");
+    EXPECT_EQ(screen_model::read_file(path), "# worker --clock 12:00:00.00\nwait:0.50 a\nstop\n");
 }
 
 // A key that no token types (none of the window's keys is one) is noted in a
@@ -352,7 +349,7 @@ TEST_F(RecordingTest, AKeyWithoutATokenIsNotedInAComment) {
     }
     std::fclose(out);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(read_all(path),
+    EXPECT_EQ(screen_model::read_file(path),
               "# darnepok --clock 12:00:00.00\n# keys no token types: 00 63\nwait:0.25 Right a Esc\n");
 }
 

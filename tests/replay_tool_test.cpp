@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "replay.h"
+#include "screen_model.h"
 #include "test_support.h"
 
 namespace {
@@ -21,11 +22,6 @@ Outcome replay_with(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
     int status = replay::run_replay(arguments, out, err);
     return {status, out.str(), err.str()};
-}
-
-std::string file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(ReplayTool, BadArgumentsGiveStatusTwoAndAMessage) {
@@ -144,16 +140,18 @@ TEST(ReplayTool, TheSameScriptGivesTheSameBytes) {
             "1 wait:5 snap:" + (dir.path() / "mid.png").string() + " Esc 2 Right Right Esc Esc";
         auto first = replay_with({name, "--dir", dir.path().string(), "--keys", keys, "--clock",
                                   "23:59:58.00", "--raw", (dir.path() / "a.raw").string()});
-        const std::string first_mid = file_bytes(dir.path() / "mid.png");
+        const std::string first_mid = screen_model::read_file(dir.path() / "mid.png");
         auto second = replay_with({name, "--dir", dir.path().string(), "--keys", keys, "--clock",
                                    "23:59:58.00", "--raw", (dir.path() / "b.raw").string()});
         EXPECT_EQ(first.status, 0) << name << first.err;
         EXPECT_EQ(first.out, second.out) << name;
         EXPECT_NE(first.out.find("beeps: "), std::string::npos) << name;
         EXPECT_NE(first.out.find("exit: "), std::string::npos) << name;
-        EXPECT_EQ(file_bytes(dir.path() / "a.raw").size(), 640u * 480u) << name;
-        EXPECT_EQ(file_bytes(dir.path() / "a.raw"), file_bytes(dir.path() / "b.raw")) << name;
-        EXPECT_EQ(file_bytes(dir.path() / "mid.png"), first_mid) << name;
+        EXPECT_EQ(screen_model::read_file(dir.path() / "a.raw").size(), screen::Pixels{}.size()) << name;
+        EXPECT_EQ(screen_model::read_file(dir.path() / "a.raw"),
+                  screen_model::read_file(dir.path() / "b.raw"))
+            << name;
+        EXPECT_EQ(screen_model::read_file(dir.path() / "mid.png"), first_mid) << name;
         EXPECT_EQ(first_mid.substr(1, 3), "PNG") << name;
     }
 }
@@ -184,7 +182,7 @@ protected:
         all.insert(all.end(), {"--dir", dir_.path().string(), "--raw", raw.string()});
         const auto outcome = replay_with(all);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        return file_bytes(raw);
+        return screen_model::read_file(raw);
     }
     testing_support::TempDir dir_;
 };

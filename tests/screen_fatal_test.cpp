@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fatal_error.h"
-#include "glyphs.h"
+#include "screen_model.h"
 #include "test_support.h"
 
 namespace {
@@ -54,17 +54,6 @@ TEST(FatalReport, DiscardsWaitingKeysAndWaitsForOne) {
     EXPECT_EQ(after_report, std::vector<std::string>{"a"});
 }
 
-bool cell_shows(const screen::Pixels& p, int row, int column, unsigned char code) {
-    const std::uint8_t* glyph = screen::glyph_rows(code);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 8; ++x) {
-            bool ink = (glyph[y] >> (7 - x)) & 1;
-            auto pixel = p[static_cast<std::size_t>(((row - 1) * 16 + y) * 640 + (column - 1) * 8 + x)];
-            if (pixel != (ink ? 15 : 0)) return false;
-        }
-    return true;
-}
-
 TEST(FatalReport, OnTheGraphicsScreenItIsPrintedBelowTheCursor) {
     auto result = run_body([] {
         screen::set_graphics_mode();
@@ -74,14 +63,14 @@ TEST(FatalReport, OnTheGraphicsScreenItIsPrintedBelowTheCursor) {
     EXPECT_EQ(result.status, 1);
     const std::string line = "Division by zero in module TESTPROG at address 1000:000B";
     for (std::size_t i = 0; i < line.size(); ++i) {
-        EXPECT_TRUE(
-            cell_shows(result.pixels, 4, static_cast<int>(i) + 1, static_cast<unsigned char>(line[i])))
+        EXPECT_TRUE(screen_model::cell_shows(result.pixels, 4, static_cast<int>(i) + 1,
+                                             static_cast<unsigned char>(line[i]), 15))
             << "column " << i + 1;
     }
     const std::string hit = "Hit any key to return to system";
     for (std::size_t i = 0; i < hit.size(); ++i) {
-        EXPECT_TRUE(
-            cell_shows(result.pixels, 5, static_cast<int>(i) + 1, static_cast<unsigned char>(hit[i])));
+        EXPECT_TRUE(screen_model::cell_shows(result.pixels, 5, static_cast<int>(i) + 1,
+                                             static_cast<unsigned char>(hit[i]), 15));
     }
     EXPECT_EQ(result.text, "");
     EXPECT_EQ(result.errors, line + "\n");

@@ -5,42 +5,16 @@
 #include <set>
 #include <utility>
 
+#include "screen_model.h"
 #include "test_support.h"
 
 namespace {
 
-using PixelSet = std::set<std::pair<int, int>>;
-
-// The line rule as its closed form: pixel m lies m steps along the major axis
-// and floor(a*m/b + 3/4) steps along the minor one (exact integer arithmetic).
-PixelSet reference_line(int x1, int y1, int x2, int y2) {
-    if (x1 > x2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    PixelSet set;
-    const long dx = x2 - x1, dy = y2 - y1, sy = dy < 0 ? -1 : 1;
-    if (dx == 0) {
-        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) set.insert({x1, y});
-        return set;
-    }
-    const bool x_major = dx > std::labs(dy);
-    const long b = x_major ? dx : std::labs(dy), a = x_major ? std::labs(dy) : dx;
-    for (long m = 0; m <= b; ++m) {
-        const long minor = (4 * a * m + 3 * b) / (4 * b);
-        const long x = x1 + (x_major ? m : minor);
-        const long y = y1 + sy * (x_major ? minor : m);
-        set.insert({static_cast<int>(x), static_cast<int>(y)});
-    }
-    return set;
-}
-
-PixelSet on_screen(const PixelSet& set) {
-    PixelSet visible;
-    for (auto [x, y] : set)
-        if (x >= 0 && x < 640 && y >= 0 && y < 480) visible.insert({x, y});
-    return visible;
-}
+using screen::screen_height;
+using screen::screen_width;
+using screen_model::line_pixels;
+using screen_model::on_screen;
+using screen_model::PixelSet;
 
 struct Line {
     int x1, y1, x2, y2;
@@ -75,7 +49,7 @@ TEST(Lines, FollowTheIntegerRuleInEveryDirection) {
     for (const auto& line : lines) {
         SCOPED_TRACE(testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2);
         EXPECT_EQ(testing_support::inked_pixels(draw(line).pixels),
-                  reference_line(line.x1, line.y1, line.x2, line.y2));
+                  line_pixels(line.x1, line.y1, line.x2, line.y2));
     }
 }
 
@@ -85,10 +59,11 @@ TEST(Lines, ClippedToTheScreenKeepTheirVisiblePixels) {
     for (const auto& line : lines) {
         SCOPED_TRACE(testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2);
         EXPECT_EQ(testing_support::inked_pixels(draw(line).pixels),
-                  on_screen(reference_line(line.x1, line.y1, line.x2, line.y2)));
+                  on_screen(line_pixels(line.x1, line.y1, line.x2, line.y2)));
     }
     EXPECT_TRUE(testing_support::inked_pixels(draw({-10, -10, -1, 400}).pixels).empty());
-    EXPECT_TRUE(testing_support::inked_pixels(draw({640, 0, 900, 479}).pixels).empty());
+    EXPECT_TRUE(
+        testing_support::inked_pixels(draw({screen_width, 0, 900, screen_height - 1}).pixels).empty());
 }
 
 PixelSet plot(float x, float y) {
@@ -130,13 +105,12 @@ TEST(Fill, PaintsTheWholeEmptyScreenAndStopsAtItsOwnColour) {
     auto result = testing_support::run_body([] {
         screen::set_graphics_mode();
         screen::set_colour(3);
-        screen::draw_line(0, 200, 639, 200);  // a border of the fill colour
+        screen::draw_line(0, 200, screen_width - 1, 200);  // a border of the fill colour
         screen::flood_fill(100, 100, 3);
     });
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            ASSERT_EQ(result.pixels[static_cast<std::size_t>(y * 640 + x)], y <= 200 ? 3 : 0)
-                << x << "," << y;
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x) {
+            ASSERT_EQ(screen_model::at(result.pixels, x, y), y <= 200 ? 3 : 0) << x << "," << y;
         }
     }
     result = testing_support::run_body([] {

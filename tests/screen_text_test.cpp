@@ -4,30 +4,21 @@
 
 #include <string>
 
-#include "glyphs.h"
+#include "screen_model.h"
 #include "test_support.h"
 
 namespace {
 
 using testing_support::run_body;
 
-std::uint8_t at(const screen::Pixels& p, int x, int y) { return p[static_cast<std::size_t>(y * 640 + x)]; }
-
-// True when text row r, column c holds the glyph of code in colour on black.
-bool cell_shows(const screen::Pixels& p, int row, int column, unsigned char code, int colour) {
-    const std::uint8_t* glyph = screen::glyph_rows(code);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            bool ink = (glyph[y] >> (7 - x)) & 1;
-            if (at(p, (column - 1) * 8 + x, (row - 1) * 16 + y) != (ink ? colour : 0)) return false;
-        }
-    }
-    return true;
-}
+using screen::screen_height;
+using screen::screen_width;
+using screen_model::at;
+using screen_model::cell_shows;
 
 bool band_is(const screen::Pixels& p, int y_from, int y_to, int colour) {
     for (int y = y_from; y <= y_to; ++y)
-        for (int x = 0; x < 640; ++x)
+        for (int x = 0; x < screen_width; ++x)
             if (at(p, x, y) != colour) return false;
     return true;
 }
@@ -50,7 +41,7 @@ TEST(Printing, EightyBlanksWithANewLineMakeABlackBarAndMoveDown) {
         EXPECT_EQ(screen::cursor_column(), 1);
     });
     EXPECT_TRUE(band_is(result.pixels, 0, 15, 0));
-    EXPECT_TRUE(band_is(result.pixels, 16, 479, 3));
+    EXPECT_TRUE(band_is(result.pixels, 16, screen_height - 1, 3));
 }
 
 TEST(Printing, RowThirtyIsReachableAndAFullRowLeavesTheCursorPastItsEnd) {
@@ -62,7 +53,7 @@ TEST(Printing, RowThirtyIsReachableAndAFullRowLeavesTheCursorPastItsEnd) {
         EXPECT_EQ(screen::cursor_column(), 81);
     });
     EXPECT_TRUE(band_is(result.pixels, 0, 463, 3));
-    EXPECT_TRUE(band_is(result.pixels, 464, 479, 0));
+    EXPECT_TRUE(band_is(result.pixels, 464, screen_height - 1, 0));
 }
 
 TEST(Printing, ANewLineOnTheWindowsBottomRowScrollsOnlyTheWindow) {
@@ -70,8 +61,8 @@ TEST(Printing, ANewLineOnTheWindowsBottomRowScrollsOnlyTheWindow) {
         cyan_screen();
         screen::set_colour(14);
         screen::locate(30, 1);
-        screen::print_text("Z", false);     // outside the window: must stay
-        screen::draw_line(0, 20, 639, 20);  // in row 2: moves up into row 1
+        screen::print_text("Z", false);                  // outside the window: must stay
+        screen::draw_line(0, 20, screen_width - 1, 20);  // in row 2: moves up into row 1
         screen::locate(1, 1);
         screen::print_text("A", false);  // row 1 is lost
         screen::locate(29, 5);
@@ -80,9 +71,9 @@ TEST(Printing, ANewLineOnTheWindowsBottomRowScrollsOnlyTheWindow) {
         EXPECT_EQ(screen::cursor_column(), 1);
     });
     const auto& p = result.pixels;
-    for (int x = 0; x < 640; ++x) ASSERT_EQ(at(p, x, 4), 14);  // the line, 16 pixels higher
-    EXPECT_TRUE(cell_shows(p, 28, 5, 'Q', 14));                // moved up from row 29
-    EXPECT_TRUE(band_is(p, 448, 463, 0));                      // row 29 blanked
+    for (int x = 0; x < screen_width; ++x) ASSERT_EQ(at(p, x, 4), 14);  // the line, 16 pixels higher
+    EXPECT_TRUE(cell_shows(p, 28, 5, 'Q', 14));                         // moved up from row 29
+    EXPECT_TRUE(band_is(p, 448, 463, 0));                               // row 29 blanked
     EXPECT_TRUE(cell_shows(p, 30, 1, 'Z', 14));
     for (int y = 5; y < 432; ++y) ASSERT_EQ(at(p, 300, y), 3) << y;
 }
@@ -130,7 +121,7 @@ TEST(Printing, AGlyphRewritesItsWholeCell) {
     auto result = run_body([] {
         cyan_screen();
         screen::set_colour(12);
-        screen::draw_line(0, 100, 639, 100);
+        screen::draw_line(0, 100, screen_width - 1, 100);
         screen::set_colour(14);
         screen::locate(7, 3);  // row 7 covers y 96 to 111
         screen::print_text("\xF8", false);
@@ -150,7 +141,7 @@ TEST(Modes, ASecondGraphicsModeCallChangesNothing) {
         EXPECT_EQ(screen::cursor_row(), 10);
         EXPECT_EQ(screen::text_window_bottom(), 29);
     });
-    EXPECT_TRUE(band_is(result.pixels, 0, 479, 3));
+    EXPECT_TRUE(band_is(result.pixels, 0, screen_height - 1, 3));
 }
 
 TEST(Modes, ClearScreenKeepsColourAndWindow) {

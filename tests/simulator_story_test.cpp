@@ -178,8 +178,8 @@ TEST(StartUp, WaterLinesLieAtEveryThirdRowFrom276To399AndMeetTheQuay) {
     Folder folder(false);
     RunResult result = folder.run("");
     PixelSet water, expected;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
+    for (int y = 0; y < screen_model::screen_height; ++y)
+        for (int x = 0; x < screen_model::screen_width; ++x)
             if (at(result.pixels, x, y) == 9) water.insert({x, y});
     for (int y = 276; y <= 399; y += 3)
         for (int x = 25; x <= 319; ++x) expected.insert({x, y});
@@ -199,7 +199,7 @@ TEST(StartUp, WaterLinesLieAtEveryThirdRowFrom276To399AndMeetTheQuay) {
 TEST(StartUp, BarsCaptionBoxAndSceneFrame) {
     Folder folder(false);
     const screen::Pixels& p = folder.run("").pixels;
-    for (int x = 0; x < 640; ++x) {
+    for (int x = 0; x < screen_model::screen_width; ++x) {
         for (int y : {0, 15, 464, 479}) EXPECT_TRUE(at(p, x, y) == 0 || at(p, x, y) == 13) << x << "," << y;
         EXPECT_EQ(at(p, x, 16), 3);
         EXPECT_EQ(at(p, x, 463), 3);
@@ -384,7 +384,7 @@ TEST(Replay, RunsTheSimulatorAndWritesItsScreen) {
     ASSERT_EQ(replay::run_replay(arguments, out, err), 0) << err.str();
     EXPECT_EQ(out.str(), "beeps: 1\nexit: running\n");
     const std::string bytes = screen_model::read_file(raw);
-    ASSERT_EQ(bytes.size(), 640u * 480u);
+    ASSERT_EQ(bytes.size(), screen::Pixels{}.size());
     screen::Pixels shown{};
     std::copy(bytes.begin(), bytes.end(), shown.begin());
     EXPECT_EQ(differences(shown, step_picture(2, folder.font_bytes())), "");

@@ -8,6 +8,7 @@
 
 #include "fatal_error.h"
 #include "font_file.h"
+#include "screen_model.h"
 #include "test_support.h"
 #include "text_drawing.h"
 
@@ -35,9 +36,7 @@ std::string test_font() {
     return font;
 }
 
-int colour_at(const screen::Pixels& pixels, int x, int y) {
-    return pixels[static_cast<std::size_t>(y * 640 + x)];
-}
+int colour_at(const screen::Pixels& pixels, int x, int y) { return screen_model::at(pixels, x, y); }
 
 // Runs drawing code on a fresh graphics screen, with the test font as the
 // font file in a scratch folder.
@@ -208,7 +207,7 @@ TEST(DrawCentred, FiftyBlanksClearColumnsFifteenToSixtyFour) {
         textdisplay::draw_centred(std::string(50, ' '), 28);
     });
     for (int y = 416; y < 464; ++y) {
-        for (int x = 0; x < 640; ++x) {
+        for (int x = 0; x < screen::screen_width; ++x) {
             bool cleared = y >= 432 && y < 448 && x >= 8 * 14 && x < 8 * 64;
             ASSERT_EQ(colour_at(result.pixels, x, y), cleared ? 0 : 3) << x << "," << y;
         }

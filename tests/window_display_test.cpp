@@ -140,8 +140,9 @@ TEST_P(WindowPacingTest, PresentsAtMostOnceAFrameFromTheFirstChangeAndOnceWhenDo
                              for (int i = 0; i < drawing.points; ++i) {
                                  now += std::chrono::microseconds(drawing.apart_us);
                                  screen::set_colour(1 + i % 15);
-                                 screen::plot_point(static_cast<float>(i % 640),
-                                                    static_cast<float>(i / 640 % 480));
+                                 screen::plot_point(
+                                     static_cast<float>(i % screen::screen_width),
+                                     static_cast<float>(i / screen::screen_width % screen::screen_height));
                                  if (i == 0) after_first_point = display->presents();
                              }
                              during = display->presents();
@@ -307,10 +308,10 @@ TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAr
     EXPECT_GE(restored_after, 3.5);
     int width = 0, height = 0;
     const auto rgb = read_rgb(shots[0], &width, &height);
-    ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 480);
+    ASSERT_EQ(width, screen::screen_width);
+    ASSERT_EQ(height, screen::screen_height);
     auto at = [&](int x, int y) {
-        const std::size_t i = static_cast<std::size_t>(3 * (y * 640 + x));
+        const std::size_t i = static_cast<std::size_t>(3 * (y * screen::screen_width + x));
         return std::vector<int>{rgb[i], rgb[i + 1], rgb[i + 2]};
     };
     EXPECT_EQ(at(10, 20), (std::vector<int>{255, 255, 85}));

@@ -10,6 +10,8 @@
 namespace {
 
 using screen::Rect;
+using screen::screen_height;
+using screen::screen_width;
 using screen::Size;
 
 struct WindowCase {
@@ -57,8 +59,8 @@ const ScaleCase scale_cases[] = {
     {"Laptop", {1366, 768}, 1},
     {"Sxga", {1280, 1024}, 1},  // 2x would fill it edge to edge, frame left out
     {"UltraHd", {3840, 2160}, 4},
-    {"JustFitsThree", {3 * 640 + 16, 3 * 480 + 48}, 3},
-    {"OnePixelShort", {3 * 640 + 16, 3 * 480 + 47}, 2},
+    {"JustFitsThree", {3 * screen_width + 16, 3 * screen_height + 48}, 3},
+    {"OnePixelShort", {3 * screen_width + 16, 3 * screen_height + 47}, 2},
     {"SmallerThanTheScreen", {600, 400}, 1},
 };
 
@@ -104,9 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, Picture, testing::ValuesIn(picture_cases),
 // that tell the colour numbers apart.
 screen::Pixels pattern() {
     screen::Pixels pixels{};
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x)
-            pixels[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>((x + 3 * y) % 16);
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x)
+            pixels[static_cast<std::size_t>(y * screen_width + x)] =
+                static_cast<std::uint8_t>((x + 3 * y) % 16);
     }
     return pixels;
 }
@@ -293,10 +296,12 @@ TEST(SharpConversion, ShowsEachScreenPixelExactlyAndBlendsOnlyAtItsEdges) {
                     wrong += out.at(x, y) != untouched;
                     continue;
                 }
-                const int x0 = px * 640 / picture.width, x1 = ((px + 1) * 640 - 1) / picture.width;
-                const int y0 = py * 480 / picture.height, y1 = ((py + 1) * 480 - 1) / picture.height;
+                const int x0 = px * screen_width / picture.width,
+                          x1 = ((px + 1) * screen_width - 1) / picture.width;
+                const int y0 = py * screen_height / picture.height,
+                          y1 = ((py + 1) * screen_height - 1) / picture.height;
                 auto colour = [&](int sx, int sy) {
-                    return colours[pixels[static_cast<std::size_t>(sy * 640 + sx)]];
+                    return colours[pixels[static_cast<std::size_t>(sy * screen_width + sx)]];
                 };
                 if (x0 == x1 && y0 == y1) {
                     wrong += out.at(x, y) != colour(x0, y0);
@@ -327,7 +332,7 @@ TEST(SharpConversion, ARowRangeGivesWhatAWholeConversionGives) {
     auto before = pattern();
     auto after = before;
     for (int y = 100; y <= 110; ++y) {
-        for (int x = 0; x < 640; ++x) after[static_cast<std::size_t>(y * 640 + x)] ^= 9;
+        for (int x = 0; x < screen_width; ++x) after[static_cast<std::size_t>(y * screen_width + x)] ^= 9;
     }
     const auto colours = rgb_colours();
     for (const Rect picture : {Rect{0, 0, 920, 690}, Rect{240, 0, 1440, 1080}, Rect{0, 0, 1280, 960}}) {

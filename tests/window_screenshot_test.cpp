@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "screen_model.h"
 #include "screenshot_file.h"
 #include "test_support.h"
 
@@ -73,14 +74,7 @@ std::tm christmas_eve() {
     return t;
 }
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool is_png(const fs::path& path) { return contents(path).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
+bool is_png(const fs::path& path) { return screen_model::read_file(path).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
 TEST(SaveScreenshot, MakesTheFolderAndNeverReplacesAFile) {
     testing_support::TempDir dir;
@@ -101,7 +95,7 @@ TEST(SaveScreenshot, MakesTheFolderAndNeverReplacesAFile) {
     std::ofstream(pictures / "quovelin-20261224-101500-4.png") << "mine";
     const auto shot = screen::save_screenshot(pixels, "quovelin", christmas_eve(), {pictures});
     EXPECT_EQ(shot.path, pictures / "quovelin-20261224-101500-5.png");
-    EXPECT_EQ(contents(pictures / "quovelin-20261224-101500-4.png"), "mine");
+    EXPECT_EQ(screen_model::read_file(pictures / "quovelin-20261224-101500-4.png"), "mine");
 }
 
 TEST(SaveScreenshot, AFolderThatCannotBeMadeGivesWayToTheNext) {
@@ -110,7 +104,7 @@ TEST(SaveScreenshot, AFolderThatCannotBeMadeGivesWayToTheNext) {
     const auto shot =
         screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {blocked, dir.path()});
     EXPECT_EQ(shot.path, dir.path() / "darnepok-20261224-101500.png");
-    EXPECT_EQ(contents(blocked), "a file where the folder should be");
+    EXPECT_EQ(screen_model::read_file(blocked), "a file where the folder should be");
 }
 
 TEST(SaveScreenshot, WhenNoFolderTakesItTheFirstReasonIsGiven) {
