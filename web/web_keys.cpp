@@ -16,35 +16,26 @@ struct KeyCode {
 
 // Keys that make a control character.
 constexpr KeyCode character_keys[] = {
-    {"Enter", 13}, {"NumpadEnter", 13}, {"Escape", 27}, {"Backspace", 8}, {"Tab", 9},
+    {"Enter", screen::control::enter},   {"NumpadEnter", screen::control::enter},
+    {"Escape", screen::control::escape}, {"Backspace", screen::control::backspace},
+    {"Tab", screen::control::tab},
 };
 
 constexpr char function_key(int n) { return static_cast<char>(screen::scan::f1 + n - 1); }
 
 // Keys without a character: NUL, then the scan code.
 constexpr KeyCode extended_keys[] = {
-    {"ArrowUp", screen::scan::up},
-    {"ArrowDown", screen::scan::down},
-    {"ArrowLeft", screen::scan::left},
-    {"ArrowRight", screen::scan::right},
-    {"Home", screen::scan::home},
-    {"End", screen::scan::end},
-    {"PageUp", screen::scan::page_up},
-    {"PageDown", screen::scan::page_down},
-    {"Insert", screen::scan::insert},
-    {"Delete", screen::scan::del},
-    {"F1", function_key(1)},
-    {"F2", function_key(2)},
-    {"F3", function_key(3)},
-    {"F4", function_key(4)},
-    {"F5", function_key(5)},
-    {"F6", function_key(6)},
-    {"F7", function_key(7)},
-    {"F8", function_key(8)},
-    {"F9", function_key(9)},
-    {"F10", function_key(10)},
-    {"F11", '\x85'},
-    {"F12", '\x86'},
+    {"ArrowUp", screen::scan::up},     {"ArrowDown", screen::scan::down},
+    {"ArrowLeft", screen::scan::left}, {"ArrowRight", screen::scan::right},
+    {"Home", screen::scan::home},      {"End", screen::scan::end},
+    {"PageUp", screen::scan::page_up}, {"PageDown", screen::scan::page_down},
+    {"Insert", screen::scan::insert},  {"Delete", screen::scan::del},
+    {"F1", function_key(1)},           {"F2", function_key(2)},
+    {"F3", function_key(3)},           {"F4", function_key(4)},
+    {"F5", function_key(5)},           {"F6", function_key(6)},
+    {"F7", function_key(7)},           {"F8", function_key(8)},
+    {"F9", function_key(9)},           {"F10", function_key(10)},
+    {"F11", screen::scan::f11},        {"F12", screen::scan::f12},
 };
 
 // The keypad with Num Lock off, when the layout names the cursor key printed
@@ -59,9 +50,6 @@ constexpr KeyCode keypad_keys[] = {
 
 // Keys whose browser action stays: reload, full screen, developer tools.
 constexpr std::string_view browser_keys[] = {"F5", "F11", "F12"};
-
-// Shift+Tab, the one shifted key the PC gives a scan code of its own.
-constexpr char back_tab = 15;
 
 template <std::size_t N>
 const KeyCode* find(const KeyCode (&table)[N], std::string_view code) {
@@ -90,7 +78,8 @@ KeyMeaning meaning(const BrowserKey& press) {
     const bool shift = press.modifiers & modifier::shift;
     if (press.code == "PrintScreen") return {KeyAction::screenshot, {}, false};
     if (alt && is_enter(press.code)) return {KeyAction::toggle_full_screen, {}, false};
-    if (shift && press.code == "Tab") return extended(back_tab);
+    if (shift && press.code == "Tab")
+        return extended(screen::scan::back_tab);  // Shift+Tab has a scan code of its own
     if (const KeyCode* entry = find(character_keys, press.code)) return key(std::string(1, entry->value));
     if (const KeyCode* entry = find(extended_keys, press.code)) return extended(entry->value);
     if (!is_one_character(press.key)) {
