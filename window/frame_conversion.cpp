@@ -51,7 +51,9 @@ RowSpan output_rows(Rect picture, int first_row, int last_row) {
 namespace {
 
 // a * weight + b * (256 - weight), out of 256, in each of the four bytes.
+// Most neighbours have the same colour: that is a itself.
 inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
+    if (a == b) return a;
     const auto wa = static_cast<std::uint32_t>(weight), wb = full_weight - wa;
     const std::uint32_t odd = ((a & 0x00FF00FFu) * wa + (b & 0x00FF00FFu) * wb) >> 8 & 0x00FF00FFu;
     const std::uint32_t even = (((a >> 8) & 0x00FF00FFu) * wa + ((b >> 8) & 0x00FF00FFu) * wb) & 0xFF00FF00u;
@@ -85,13 +87,35 @@ void convert_row_at(int scale, const std::uint8_t* source, const OutputColours& 
     }
 }
 
-// One screen row at any width, by the columns' samples.
-void convert_row_by(const std::vector<AxisSample>& columns, const std::uint8_t* source,
-                    const OutputColours& colours, std::uint32_t* row) {
+// A screen row's pixels across the output: screen pixel x shows on count
+// output pixels alone, then, when edge_weight is not 0, on one that blends it
+// with pixel x + 1.
+struct ColumnRun {
+    int count = 0;
+    int edge_weight = 0;
+};
+
+std::vector<ColumnRun> column_runs(const std::vector<AxisSample>& columns) {
+    std::vector<ColumnRun> runs(screen_width);
     for (const AxisSample& c : columns) {
-        const std::uint32_t colour = colours[source[c.first] & 15];
-        *row++ =
-            c.weight == full_weight ? colour : blend(colour, colours[source[c.first + 1] & 15], c.weight);
+        ColumnRun& run = runs[static_cast<std::size_t>(c.first)];
+        if (c.weight == full_weight) {
+            ++run.count;
+        } else {
+            run.edge_weight = c.weight;
+        }
+    }
+    return runs;
+}
+
+// One screen row at any width, by the columns' runs.
+void convert_row_by(const std::vector<ColumnRun>& runs, const std::uint8_t* source,
+                    const OutputColours& colours, std::uint32_t* row) {
+    for (int x = 0; x < screen_width; ++x) {
+        const ColumnRun& run = runs[static_cast<std::size_t>(x)];
+        const std::uint32_t colour = colours[source[x] & 15];
+        for (int k = 0; k < run.count; ++k) *row++ = colour;
+        if (run.edge_weight != 0) *row++ = blend(colour, colours[source[x + 1] & 15], run.edge_weight);
     }
 }
 
@@ -107,7 +131,7 @@ public:
           width_(width),
           whole_scale_(width % screen_width == 0 ? width / screen_width : 0),
           scratch_(2 * static_cast<std::size_t>(width)) {
-        if (whole_scale_ == 0) columns_ = axis_samples(screen_width, width);
+        if (whole_scale_ == 0) columns_ = column_runs(axis_samples(screen_width, width));
     }
     // Screen row y, scaled, into destination.
     void put(int y, std::uint32_t* destination) {
@@ -147,7 +171,7 @@ private:
     const OutputColours& colours_;
     int width_;
     int whole_scale_;
-    std::vector<AxisSample> columns_;
+    std::vector<ColumnRun> columns_;
     std::vector<std::uint32_t> scratch_;
     Held held_[2];
 };
