@@ -74,6 +74,18 @@ make_package() {
     echo "package: $package"
 }
 
+# The WebAssembly build in build-wasm; its programs for Node (the replay tool,
+# the number probe, some unit tests) run as node --no-experimental-fetch X.js
+# (the loader of emscripten 3.1.6 takes Node's own fetch for a browser's).
+# Emscripten's ports download their libraries and are never used.
+build_wasm() {  # then the targets to build
+    install_packages "${web_packages[@]}"
+    # Emscripten's JS optimizer needs Debian's Node modules (acorn).
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-wasm -j "$jobs" --target "$@"
+}
+
 case "${1:-}" in
     run)
         program=${2:-}
