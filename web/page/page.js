@@ -17,6 +17,7 @@
     let wakeUp = null;
     let ready = false;
     let audio = null;
+    let soundAllowed = false;
     let tone = null;
     const yieldChannel = new MessageChannel();
     const yields = [];
@@ -45,6 +46,7 @@
         running: false,
         exitStatus: null,
         firstFrame: null,
+        firstWait: null,
         keyTime: null,
         keyToFrame: [],
 
@@ -79,6 +81,7 @@
         // start button comes. idle: the program has nothing to do until then.
         wait(ms, idle) {
             if (idle) {
+                if (page.firstWait === null) page.firstWait = performance.now();
                 page.waits++;
                 page.waiting = true;
                 page.keyTime = null;  // that key changed nothing on the screen
@@ -106,10 +109,18 @@
             });
         },
 
-        // 800 Hz for a quarter of a second; a ring while it sounds starts it again.
+        // 800 Hz for a quarter of a second; a ring while it sounds starts it
+        // again. Between rings the sound output is suspended: a running one
+        // keeps an audio thread busy.
         beep() {
-            if (!audio || audio.state !== "running") return;
+            if (!soundAllowed) return;
             try {
+                if (!audio) {
+                    const AudioContext = window.AudioContext || window.webkitAudioContext;
+                    if (!AudioContext) return;
+                    audio = new AudioContext();
+                }
+                if (audio.state === "suspended") audio.resume().catch(() => {});
                 if (tone) tone.stop();
                 const oscillator = audio.createOscillator();
                 const gain = audio.createGain();
@@ -120,7 +131,9 @@
                 oscillator.start();
                 oscillator.stop(audio.currentTime + 0.25);
                 oscillator.onended = () => {
-                    if (tone === oscillator) tone = null;
+                    if (tone !== oscillator) return;
+                    tone = null;
+                    audio.suspend().catch(() => {});
                 };
                 tone = oscillator;
                 page.tones++;
@@ -157,16 +170,7 @@
 
     // Browsers let a page make sound only after the user did something.
     function startAudio() {
-        try {
-            if (!audio) {
-                const AudioContext = window.AudioContext || window.webkitAudioContext;
-                if (!AudioContext) return;
-                audio = new AudioContext();
-            }
-            if (audio.state === "suspended") audio.resume().catch(() => {});
-        } catch (e) {
-            audio = null;
-        }
+        soundAllowed = true;
     }
 
     function modifiers(event) {
@@ -283,16 +287,18 @@
         const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
         return new Uint8Array(await new Response(stream).arrayBuffer());
     }
-    const files = JSON.parse(document.getElementById("files").textContent);
+    // Unpacked while the module compiles; written before it starts.
+    const unpacked = Promise.all(Object.entries(JSON.parse(document.getElementById("files").textContent)).map(
+        async ([name, text]) => [name, await unpack(text)]));
     window.Module = {
         lorpavinPage: page,
         preRun: [
             () => {
                 const module = window.Module;
                 module.addRunDependency("files");
-                Promise.all(Object.entries(files).map(async ([name, text]) => [name, await unpack(text)])).then(
-                    (unpacked) => {
-                        for (const [name, bytes] of unpacked) module.FS.writeFile("/" + name, bytes);
+                unpacked.then(
+                    (files) => {
+                        for (const [name, bytes] of files) module.FS.writeFile("/" + name, bytes);
                         module.removeRunDependency("files");
                     },
                     (error) => {

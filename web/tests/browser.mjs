@@ -16,16 +16,24 @@ const colours = [
     [255, 85, 255], [255, 255, 85], [255, 255, 255],
 ];
 
-export async function launchBrowser() {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lorpavin-chromium-"));
+// Headless Chromium with a fresh profile folder.
+export function chromiumArgs(profile) {
     const args = [
         "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
         "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
     ];
     // Chromium's sandbox cannot run as root; as anyone else it stays on.
     if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+    return args;
+}
+
+export const newProfile = () => fs.mkdtempSync(path.join(os.tmpdir(), "lorpavin-chromium-"));
+
+export async function launchBrowser() {
+    const profile = newProfile();
     const browser = await puppeteer.launch({
-        executablePath: chromium, ignoreDefaultArgs: true, args, pipe: true, defaultViewport: null,
+        executablePath: chromium, ignoreDefaultArgs: true, args: chromiumArgs(profile), pipe: true,
+        defaultViewport: null,
     });
     browser.profile = profile;
     return browser;
@@ -55,7 +63,8 @@ function stopClockAtNoon() {
 
 // One page of the site, open in its own tab, with what its console said.
 export class Session {
-    static async open(browser, site, program, { stopClock = true, viewport } = {}) {
+    // The page from file://, or from base (an http:// address) when given.
+    static async open(browser, site, program, { stopClock = true, viewport, base } = {}) {
         const page = await browser.newPage();
         const session = new Session(page, program);
         if (viewport) await page.setViewport(viewport);
@@ -64,7 +73,7 @@ export class Session {
             if (message.type() === "error") session.consoleErrors.push(message.text());
         });
         page.on("pageerror", (error) => session.consoleErrors.push(`page error: ${error.message}`));
-        await page.goto(`file://${path.resolve(site, program + ".html")}`);
+        await page.goto(base ? `${base}/${program}.html` : `file://${path.resolve(site, program + ".html")}`);
         await session.settle(0);
         return session;
     }

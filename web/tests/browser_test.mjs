@@ -7,6 +7,8 @@
 //   node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
 import { Replay, ScreenFont, Session, closeBrowser, difference, launchBrowser, terminalRows } from "./browser.mjs";
 
 const [site, replayTool, dataDir, fontFile] = process.argv.slice(2);
@@ -288,6 +290,38 @@ test("the screen at the largest whole scale that fits, centred on black", async 
     }
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
+});
+
+test("the pages from a plain static web server", async (browser) => {
+    const types = { ".html": "text/html", ".png": "image/png" };
+    const server = http.createServer((request, response) => {
+        const file = path.join(site, path.basename(new URL(request.url, "http://x").pathname));
+        if (!fs.existsSync(file)) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+        response.end(fs.readFileSync(file));
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    const base = `http://127.0.0.1:${server.address().port}`;
+    try {
+        for (const [program, keys] of [["quovelin", ["2"]], ["darnepok", ["ArrowRight"]]]) {
+            const s = await Session.open(browser, site, program, { base });
+            await s.press(...keys);
+            await expectScreen(s, keys, `${program} served over http`);
+            assert.deepEqual(s.consoleErrors, []);
+            await s.close();
+        }
+        const index = await browser.newPage();
+        await index.goto(`${base}/index.html`);
+        const links = await index.$$eval("a", (as) => as.map((a) => [a.getAttribute("href"),
+                                                                     a.querySelector("img").naturalWidth]));
+        assert.deepEqual(links, [["quovelin.html", 640], ["darnepok.html", 640]]);
+        await index.close();
+    } finally {
+        server.close();
+    }
 });
 
 const started = Date.now();

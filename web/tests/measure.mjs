@@ -3,15 +3,18 @@
 // frame, key event to changed canvas, and the renderer's processor use while a
 // page waits for a key (from /proc). Prints a Markdown table.
 //
-//   node measure.mjs SITE_DIR [RUNS]
+//   node measure.mjs SITE_DIR [RUNS] [cpu]     (cpu: the processor figures only)
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { closeBrowser, launchBrowser } from "./browser.mjs";
+import { spawn } from "node:child_process";
+import puppeteer from "puppeteer-core";
+import { chromium, chromiumArgs, closeBrowser, launchBrowser, newProfile } from "./browser.mjs";
 
 const site = path.resolve(process.argv[2] || "");
 const runs = Number(process.argv[3] || 15);
+const cpuOnly = process.argv[4] === "cpu";
 if (!fs.existsSync(path.join(site, "quovelin.html"))) {
     console.error("usage: node measure.mjs SITE_DIR [RUNS]");
     process.exit(2);
@@ -23,14 +26,14 @@ const bare = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</titl
 <body style="margin:0;background:#000"><canvas id="screen" width="640" height="480"></canvas><script>
 const context = document.getElementById("screen").getContext("2d", { alpha: false });
 const image = context.createImageData(640, 480);
-window.lorpavin = { firstFrame: null, keyToFrame: [], waiting: true, waits: 1 };
+window.lorpavin = { firstFrame: null, firstWait: null, keyToFrame: [], waiting: true, waits: 1 };
 function show(shade) {
     const out = new Uint32Array(image.data.buffer);
     for (let i = 0; i < out.length; i++) out[i] = 0xff000000 | shade;
     context.putImageData(image, 0, 0);
 }
 show(0x55);
-lorpavin.firstFrame = performance.now();
+lorpavin.firstFrame = lorpavin.firstWait = performance.now();
 document.addEventListener("keydown", (event) => {
     event.preventDefault();
     show(lorpavin.keyToFrame.length % 2 ? 0xaa : 0x5555);
@@ -61,7 +64,7 @@ async function firstFrame(browser, file) {
     const times = [];
     for (let i = 0; i < runs; i++) {
         const page = await open(browser, file);
-        times.push(await page.evaluate(() => lorpavin.firstFrame));
+        times.push(await page.evaluate(() => [lorpavin.firstFrame, lorpavin.firstWait]));
         await page.close();
     }
     return times;
@@ -111,23 +114,37 @@ function rendererTicks(browserPid) {
     return ticks;
 }
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 // Percent of one core Chromium's renderers use over `seconds` while the page
-// waits, in a browser of its own with this one page: settled for a few
-// seconds after its last key (the module's code is compiled further in the
+// waits, in a browser of its own with no DevTools client attached as it is
+// measured (one attached makes every task dearer): Chromium is started
+// here, driven to the page and its keys, and left alone; measured a few
+// seconds after the last key (the module's code is compiled further in the
 // background at first).
 async function idleCpu(file, keys, seconds) {
-    const browser = await launchBrowser();
-    for (const page of await browser.pages()) await page.close();
+    const profile = newProfile();
+    const child = spawn(chromium, [...chromiumArgs(profile), "--remote-debugging-port=0", "about:blank"],
+                        { stdio: "ignore", detached: true });
+    const portFile = path.join(profile, "DevToolsActivePort");
+    while (!fs.existsSync(portFile) || !fs.readFileSync(portFile, "utf8").includes("\n")) await sleep(20);
+    const port = fs.readFileSync(portFile, "utf8").split("\n")[0];
+    const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
     const page = await open(browser, file);
     for (const key of keys) await page.keyboard.press(key);
-    await new Promise((resolve) => setTimeout(resolve, 5000));
-    const pid = browser.process().pid;
-    const start = rendererTicks(pid);
+    await browser.disconnect();
+    await sleep(Number(process.env.LORPAVIN_SETTLE_MS || 5000));
+    const start = rendererTicks(child.pid);
     const t0 = process.hrtime.bigint();
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const ticks = rendererTicks(pid) - start;
+    await sleep(seconds * 1000);
+    const ticks = rendererTicks(child.pid) - start;
     const elapsed = Number(process.hrtime.bigint() - t0) / 1e9;
-    await closeBrowser(browser);
+    // Chromium and every process it started: they are a process group.
+    const exited = new Promise((resolve) => child.once("exit", resolve));
+    process.kill(-child.pid);
+    await exited;
+    await sleep(500);
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     return (100 * ticks) / 100 / elapsed;  // 100 clock ticks a second on Linux
 }
 
@@ -143,20 +160,22 @@ for (const program of ["quovelin", "darnepok"]) {
                `${(bytes.length / 1024).toFixed(0)} KB / ${(zlib.gzipSync(bytes, { level: 9 }).length / 1024).toFixed(0)} KB`,
                ""]);
 }
-const bareOpen = await firstFrame(browser, bareFile);
-for (const program of ["quovelin", "darnepok"]) {
+const bareOpen = cpuOnly ? [] : await firstFrame(browser, bareFile);
+for (const program of cpuOnly ? [] : ["quovelin", "darnepok"]) {
     const times = await firstFrame(browser, path.join(site, `${program}.html`));
-    rows.push([`${program}: opening (file://) to the first frame, median (range) of ${runs}`,
-               `${median(times).toFixed(1)} ms (${range(times)})`,
-               `${median(bareOpen).toFixed(1)} ms (${range(bareOpen)})`]);
+    for (const [which, at] of [["the first frame", 0], ["the whole first screen, waiting for a key", 1]]) {
+        const page = times.map((t) => t[at]), floor = bareOpen.map((t) => t[at]);
+        rows.push([`${program}: opening (file://) to ${which}, median (range) of ${runs}`,
+                   `${median(page).toFixed(1)} ms (${range(page)})`, `${median(floor).toFixed(1)} ms (${range(floor)})`]);
+    }
 }
-const bareKeys = await keyToFrame(browser, bareFile, ["a"]);
+const bareKeys = cpuOnly ? [] : await keyToFrame(browser, bareFile, ["a"]);
 const keyCases = [
     ["quovelin", "menu to help page and back", ["4", "x"]],
     ["quovelin", "menu to motion page and back", ["1", "x"]],
     ["darnepok", "next and previous step", ["ArrowRight", "ArrowLeft"]],
 ];
-for (const [program, what, keys] of keyCases) {
+for (const [program, what, keys] of cpuOnly ? [] : keyCases) {
     const times = await keyToFrame(browser, path.join(site, `${program}.html`), keys);
     rows.push([`${program}: key event to changed canvas, ${what}, median (max)`,
                `${median(times).toFixed(1)} ms (${Math.max(...times).toFixed(1)})`,
