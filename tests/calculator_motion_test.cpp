@@ -58,17 +58,11 @@ Picture page_without_curves(const std::vector<Label>& ticks, const std::vector<s
 
 // "" when the screen is the picture everywhere but on the curves' pixels.
 std::string differences_off_the_curves(const screen::Pixels& shown, const Picture& expected) {
-    long count = 0;
-    std::string first;
-    for (int y = 0; y < screen::screen_height; ++y)
-        for (int x = 0; x < screen::screen_width; ++x) {
-            const bool on_curve =
-                at(shown, x, y) == 14 && std::any_of(std::begin(curve_areas), std::end(curve_areas),
-                                                     [&](const Area& a) { return a.contains(x, y); });
-            if (on_curve || at(shown, x, y) == expected.at(x, y)) continue;
-            if (count++ == 0) first = " first at (" + std::to_string(x) + "," + std::to_string(y) + ")";
-        }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ," + first;
+    const auto on_curve = [&shown](int x, int y) {
+        return at(shown, x, y) == 14 && std::any_of(std::begin(curve_areas), std::end(curve_areas),
+                                                    [&](const Area& a) { return a.contains(x, y); });
+    };
+    return screen_model::differences(shown, expected, screen_model::whole_screen, on_curve);
 }
 
 // The standard settings: height 5 m, length 10 m, angle 10 degrees, mass

@@ -79,21 +79,16 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
 
 fs::path golden_dir() { return fs::path(LORPAVIN_SOURCE_DIR) / "tests" / "golden"; }
 
-// The first differing pixel of two raw screens, as "(x, y): colour a, not b".
+// How two raw screens differ: their sizes, or their pixels.
 std::string first_difference(const std::string& actual, const std::string& expected) {
     if (actual.size() != expected.size()) {
         return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size());
     }
-    std::size_t differing = 0, first = actual.size();
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i] && differing++ == 0) first = i;
-    }
-    if (differing == 0) return "none";
-    std::ostringstream text;
-    text << differing << " pixels, the first at (" << first % screen::screen_width << ", "
-         << first / screen::screen_width << "): colour " << int(actual[first]) << ", not "
-         << int(expected[first]);
-    return text.str();
+    screen::Pixels shown{}, golden{};
+    if (actual.size() != shown.size()) return "size " + std::to_string(actual.size());
+    std::copy(actual.begin(), actual.end(), shown.begin());
+    std::copy(expected.begin(), expected.end(), golden.begin());
+    return screen_model::differences(shown, golden);
 }
 
 class GoldenScreen : public testing::TestWithParam<GoldenCase> {};

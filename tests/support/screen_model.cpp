@@ -139,13 +139,14 @@ std::string cells_text(const screen::Pixels& pixels, int row, int colour) {
     return text;
 }
 
-std::string differences(const screen::Pixels& shown, const screen::Pixels& expected, const Area& area) {
+std::string differences(const screen::Pixels& shown, const screen::Pixels& expected, const Area& area,
+                        const PixelFilter& left_out) {
     long count = 0;
     std::ostringstream first;
     for (int y = area.top; y <= area.bottom; ++y)
         for (int x = area.left; x <= area.right; ++x) {
             const int got = at(shown, x, y), want = at(expected, x, y);
-            if (got != want && ++count <= 8)
+            if (got != want && !(left_out && left_out(x, y)) && ++count <= 8)
                 first << " (" << x << "," << y << ") is " << got << " not " << want << ";";
         }
     return count == 0 ? "" : std::to_string(count) + " pixels differ:" + first.str();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -90,13 +91,16 @@ bool cell_shows(const screen::Pixels& pixels, int row, int column, unsigned char
 // black (a blank cell as a space); NUL where a cell shows none.
 std::string cells_text(const screen::Pixels& pixels, int row, int colour);
 
-// "" when the pixels of area are the same in both, otherwise how many differ
-// and the first few.
+// Pixels a comparison passes over: true for (x, y) to leave out.
+using PixelFilter = std::function<bool(int x, int y)>;
+
+// "" when the pixels of area are the same in both (but those left out),
+// otherwise how many differ and the first few.
 std::string differences(const screen::Pixels& shown, const screen::Pixels& expected,
-                        const Area& area = whole_screen);
+                        const Area& area = whole_screen, const PixelFilter& left_out = {});
 inline std::string differences(const screen::Pixels& shown, const Picture& expected,
-                               const Area& area = whole_screen) {
-    return differences(shown, expected.pixels(), area);
+                               const Area& area = whole_screen, const PixelFilter& left_out = {}) {
+    return differences(shown, expected.pixels(), area, left_out);
 }
 
 }  // namespace screen_model
