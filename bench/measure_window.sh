@@ -30,13 +30,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 80 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=:$n; break; }
-done
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
+# Xvfb picks a free display itself and names it on a pipe: no race with other servers.
+exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
+read -r _ xvfb_pid <&3
+read -r number <&3 || { echo "measure_window: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$number
 "$watch" ready
 # The programs find their files in the folder they run in.
 cp -r "$source_dir/data/." "$work/"
@@ -129,7 +127,7 @@ stop
 m() { tr ' ' '\n' <<<"$1" | grep . | median; }
 bare_frame=$(m "${frame_ms[bare]}") bare_key_ms=$(m "${final_ms[bare_key]}")
 echo
-echo "Window, Xvfb ${size}, medians of $runs; ratios to the bare SDL program measured in the same run"
+echo "Windows of ${size} on a 1920x1080 Xvfb screen, medians of $runs; ratios to the bare SDL program measured in the same run"
 echo
 echo "| what | quovelin | darnepok | bare SDL |"
 echo "|---|---|---|---|"

@@ -167,9 +167,12 @@ void Window::update(SDL_Surface* surface, const SDL_Rect* rows) {
 bool Window::present(const Pixels& pixels) {
     SDL_Surface* surface = this->surface();
     if (!surface) return false;
-    // A new or resized surface starts black, bars and all.
+    const Rect picture = picture_rect({surface->w, surface->h});
+    // A new or resized surface starts black where the picture leaves bars; a
+    // picture that covers it all is painted over every pixel anyway.
     if (surface != painted_ || surface->w != painted_width_ || surface->h != painted_height_) {
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (picture.x > 0 || picture.y > 0 || picture.width < surface->w || picture.height < surface->h)
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         painted_ = surface;
         painted_width_ = surface->w;
         painted_height_ = surface->h;
@@ -185,7 +188,7 @@ bool Window::present(const Pixels& pixels) {
         if (first_row > last_row) return false;
         while (same(last_row)) --last_row;
     }
-    put(surface, picture_rect({surface->w, surface->h}), pixels, first_row, last_row);
+    put(surface, picture, pixels, first_row, last_row);
     shown_ = pixels;
     ++presents_;
     return true;
