@@ -25,7 +25,8 @@ work=$(mktemp -d)
 xvfb_pid="" started=()
 cleanup() {
     for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    exec 3<&-
     rm -rf "$work"
 }
 trap cleanup EXIT
