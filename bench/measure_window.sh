@@ -139,12 +139,23 @@ for k in menu_to_motion motion_to_menu step; do
     v=$(m "${final_ms[$k]}")
     label=${k//_/ }
     [ "$k" = step ] && label="simulator step"
-    echo "| key to final frame: $label | $v ms ($(ratio "$v" "$bare_key_ms")×), $(m "${batches[$k]}") present(s) | | $bare_key_ms ms |"
+    figure="$v ms ($(ratio "$v" "$bare_key_ms")×), $(m "${batches[$k]}") present(s)"
+    if [ "$k" = step ]; then
+        echo "| key to final frame: $label | | $figure | $bare_key_ms ms |"
+    else
+        echo "| key to final frame: $label | $figure | | $bare_key_ms ms |"
+    fi
 done
 for s in menu page entry_field step; do
     label=${s//_/ }
     [ "$s" = page ] && label="page (motion)"
     [ "$s" = step ] && label="simulator step"
-    echo "| idle CPU at the $label (X server) | ${idle_cpu[$s]}% (${idle_x[$s]}%), ${idle_wakes[$s]} wake-ups/s | | ${idle_cpu[bare]}% (${idle_x[bare]}%), ${idle_wakes[bare]}/s |"
+    figure="${idle_cpu[$s]}% (${idle_x[$s]}%), ${idle_wakes[$s]} wake-ups/s"
+    bare_figure="${idle_cpu[bare]}% (${idle_x[bare]}%), ${idle_wakes[bare]}/s"
+    if [ "$s" = step ]; then
+        echo "| idle CPU at the $label (X server) | | $figure | $bare_figure |"
+    else
+        echo "| idle CPU at the $label (X server) | $figure | | $bare_figure |"
+    fi
 done
 echo "| peak memory | $((peak[quovelin] / 1024)).$(((peak[quovelin] % 1024) * 10 / 1024)) MB ($(ratio "${peak[quovelin]}" "${peak[bare]}")×) | $((peak[darnepok] / 1024)).$(((peak[darnepok] % 1024) * 10 / 1024)) MB ($(ratio "${peak[darnepok]}" "${peak[bare]}")×) | $((peak[bare] / 1024)).$(((peak[bare] % 1024) * 10 / 1024)) MB |"
