@@ -324,6 +324,32 @@ test("the pages from a plain static web server", async (browser) => {
     }
 });
 
+test("Alt+Enter asks for full screen, Print Screen saves the screen as a PNG", async (browser) => {
+    const s = await Session.open(browser, site, "darnepok");
+    await s.page.evaluate(() => {
+        window.asked = { fullScreen: 0, saved: [] };
+        document.documentElement.requestFullscreen = () => {
+            window.asked.fullScreen++;
+            return Promise.resolve();
+        };
+        HTMLAnchorElement.prototype.click = function () {
+            fetch(this.href).then((r) => r.blob()).then((blob) => window.asked.saved.push([this.download, blob.type]));
+        };
+    });
+    await s.page.keyboard.down("Alt");
+    await s.page.keyboard.press("Enter");
+    await s.page.keyboard.up("Alt");
+    await s.page.keyboard.press("PrintScreen");
+    await s.page.waitForFunction(() => window.asked.saved.length > 0);
+    const asked = await s.page.evaluate(() => window.asked);
+    assert.equal(asked.fullScreen, 1);
+    assert.equal(asked.saved.length, 1);
+    assert.match(asked.saved[0][0], /^darnepok-\d{8}-\d{6}\.png$/);
+    assert.equal(asked.saved[0][1], "image/png");
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
 const started = Date.now();
 const browser = await launchBrowser();
 let failed = 0;
