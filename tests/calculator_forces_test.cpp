@@ -1,4 +1,4 @@
-// The force model and the slipway forces page: the documented examples, and
+// The force model and the slipway forces page: known examples, and
 // the page drawn exactly, figure, labels and values.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using calculator_model::Folder;
 using screen_model::differences;
 using screen_model::Picture;
 
-// A documented value and half a unit of its last digit.
+// A known value and half a unit of its last digit.
 struct Approx {
     double value, half_unit;
 };
@@ -23,7 +23,7 @@ struct ForceCase {
     Approx weight, normal, resultant, acceleration;
 };
 
-TEST(ComputeForces, DocumentedExamples) {
+TEST(ComputeForces, KnownExamples) {
     const ForceCase cases[] = {
         {1000, 30, {9810, 0}, {8495.709, 0.0005}, {4905, 0}, {4.905, 0.0005}},
         {10000, 10, {98100.008, 0.0005}, {96609.65, 0.005}, {17034.887, 0.0005}, {1.70349, 0.000005}},
@@ -48,7 +48,7 @@ TEST(ComputeForces, AccelerationAtEightyNineDegreesHardlyDependsOnTheMass) {
     }
 }
 
-// The forces page as documented: quay and slope in black, the hull in white,
+// The forces page: quay and slope in black, the hull in white,
 // three yellow arrows, the labels, and the values cut to five digits.
 Picture forces_page(const std::string& fz, const std::string& fn, const std::string& fres) {
     Picture p = calculator_model::start_screen();
@@ -76,7 +76,7 @@ Picture forces_page(const std::string& fz, const std::string& fn, const std::str
     return p;
 }
 
-TEST(ForcesPage, DrawsTheFigureAndTheDocumentedValues) {
+TEST(ForcesPage, DrawsTheFigureAndTheKnownValues) {
     struct PageCase {
         const char* settings;
         const char* fz;

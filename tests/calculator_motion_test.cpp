@@ -1,7 +1,7 @@
-// The launch motion page: the worked example's tick labels and results, the
+// The launch motion page: the standard settings' tick labels and results, the
 // shape of the three graphs, the third setting's part in the page, and a
 // slope too short for a slope phase. Every expected value is written here
-// from the worked example, never worked out by the page's own formulas.
+// from the standard settings' known results, never worked out by the page's own formulas.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,25 +67,23 @@ std::string differences_off_the_curves(const screen::Pixels& shown, const Pictur
 
 // The standard settings: height 5 m, length 10 m, angle 10 degrees, mass
 // 10000 kg and the third setting 5.837 m/s.
-const std::vector<Label> worked_example_ticks = {{"4.43", 220, 204}, {"2.21", 134, 204}, {"4.43", 523, 204},
-                                                 {"2.21", 437, 204}, {"15.7", 523, 387}, {"7.87", 437, 387},
-                                                 {"7.29", 20, 63},   {"3.64", 20, 128},  {"12.3", 323, 63},
-                                                 {"6.19", 323, 128}, {"6.25", 323, 247}, {"3.12", 323, 313}};
+const std::vector<Label> standard_ticks = {{"4.43", 220, 204}, {"2.21", 134, 204}, {"4.43", 523, 204},
+                                           {"2.21", 437, 204}, {"15.7", 523, 387}, {"7.87", 437, 387},
+                                           {"7.29", 20, 63},   {"3.64", 20, 128},  {"12.3", 323, 63},
+                                           {"6.19", 323, 128}, {"6.25", 323, 247}, {"3.12", 323, 313}};
 // Distance, duration, vertical speed, angle atan(9.9045 / 5.837) and energy.
-const std::vector<std::string_view> worked_example_results = {"15.741", "4.4360", "9.9045", "59.488",
-                                                              "490.5"};
+const std::vector<std::string_view> standard_results = {"15.741", "4.4360", "9.9045", "59.488", "490.5"};
 
-TEST(MotionPage, WorkedExampleShowsItsLabelsAndResults) {
+TEST(MotionPage, StandardSettingsShowsItsLabelsAndResults) {
     Folder folder;
     auto result = folder.run("1");
     EXPECT_EQ(result.status, screen::still_running);
-    EXPECT_EQ(differences_off_the_curves(result.pixels,
-                                         page_without_curves(worked_example_ticks, worked_example_results)),
-              "");
+    EXPECT_EQ(
+        differences_off_the_curves(result.pixels, page_without_curves(standard_ticks, standard_results)), "");
 }
 
 // The shape of the graphs, checked on the screen alone.
-TEST(MotionPage, WorkedExampleCurvesHaveTheirShape) {
+TEST(MotionPage, StandardSettingsCurvesHaveTheirShape) {
     Folder folder;
     auto result = folder.run("1");
     // Vx: level at 104 pixels from about t = ts (column 80 + 131) to the end.
@@ -106,10 +104,10 @@ TEST(MotionPage, WorkedExampleCurvesHaveTheirShape) {
 // the Vx labels 3 / 0.8 and 1.5 / 0.8 and the angle atan(9.9045 / 3); the
 // curves and every other label stay as they are.
 TEST(MotionPage, TheThirdSettingChangesOnlyTheVxLabelsAndTheAngle) {
-    std::vector<Label> ticks = worked_example_ticks;
+    std::vector<Label> ticks = standard_ticks;
     ticks[6].text = "3.75";
     ticks[7].text = "1.87";
-    std::vector<std::string_view> results = worked_example_results;
+    std::vector<std::string_view> results = standard_results;
     results[3] = "73.148";
     Folder folder(calculator_model::settings_text(5, 10, 3, 10000, 10));
     auto result = folder.run("1");

@@ -179,7 +179,7 @@ struct TextCase {
     const char* text;
 };
 
-TEST(NumberToText, WorkedExamples) {
+TEST(NumberToText, KnownExamples) {
     const TextCase cases[] = {
         {0.5f, " .5"},
         {12.3456f, " 12.3456"},

@@ -30,7 +30,7 @@ testing_support::RunResult draw(const Line& line) {
     });
 }
 
-TEST(Lines, DocumentedExamples) {
+TEST(Lines, KnownExamples) {
     EXPECT_EQ(testing_support::inked_pixels(draw({0, 0, 4, 1}).pixels),
               (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
     EXPECT_EQ(testing_support::inked_pixels(draw({4, 1, 0, 0}).pixels),

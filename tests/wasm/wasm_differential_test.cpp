@@ -1,7 +1,7 @@
 // The WebAssembly build against the native one. In WebAssembly long double is
 // binary128, so the number model runs on the software x87 format there; both
 // builds must still give the same bytes. The replay tool of each runs the same
-// settings files and key scripts (the standard settings, the documented
+// settings files and key scripts (the standard settings, the known
 // examples and random files over the settings' whole ranges, written in many
 // ways) through the motion page, the forces page and the data screen. Single
 // precision hides almost every difference of the extended format, so the
@@ -277,7 +277,7 @@ std::string settings_of(double h, double l, double x3, double m, double a) {
 
 const std::string all_pages = "1 snap:motion.raw Esc 2 snap:forces.raw Esc 3 snap:data.raw Esc 5";
 
-// The standard settings and the examples the programs are documented with.
+// The standard settings and the known examples of the programs' pages and files.
 std::vector<Case> example_cases() {
     std::vector<Case> cases = {
         {"standard settings", "quovelin", standard_settings(), true, all_pages},
