@@ -135,7 +135,8 @@ cpu_ns() {  # CPU time of every thread of the program
 "$replay" "$program" --keys Esc --dir "$work/replay" >"$work/stop.txt" 2>&1 || fail "replay of a stop"
 head -n -2 "$work/stop.txt" >"$work/closing.txt"
 
-# 1. The start screen, at the largest whole scale that fits 1920 x 1080.
+# 1. The start screen, at twice the size on 1920 x 1080: a whole scale that comes
+# within 10% of 90% of the screen.
 start_program
 read -r width height < <("$probe" size "$window")
 [ "$width x $height" = "1280 x 960" ] || fail "the window is $width x $height, not 1280 x 960"

@@ -176,11 +176,35 @@ private:
     Held held_[2];
 };
 
+// A whole scale: each screen row converted once, into the first output row
+// that shows it; the other output rows of that screen row are copies.
+void convert_whole_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
+                         Rect picture, RowSpan rows) {
+    const int scale = picture.width / screen_width;
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * sizeof(std::uint32_t);
+    const std::uint32_t* previous = nullptr;
+    for (int y = rows.first; y < rows.first + rows.count; ++y) {
+        std::uint32_t* out = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
+        if (y % scale != 0 && previous) {
+            std::memcpy(out, previous, row_bytes);
+            continue;
+        }
+        convert_row_at(scale, pixels.data() + static_cast<std::ptrdiff_t>(y / scale) * screen_width, colours,
+                       out);
+        previous = out;
+    }
+}
+
 }  // namespace
 
 void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
                    Rect picture, int first_row, int last_row) {
     if (picture.width <= 0 || picture.height <= 0) return;
+    if (picture.width % screen_width == 0 && picture.height == picture.width / screen_width * screen_height) {
+        convert_whole_frame(pixels, colours, output, pitch, picture,
+                            output_rows(picture, first_row, last_row));
+        return;
+    }
     const std::vector<AxisSample> rows = axis_samples(screen_height, picture.height);
     ScaledRows scaled(pixels, colours, picture.width);
     const RowSpan span = output_rows(picture, first_row, last_row);
