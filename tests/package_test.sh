@@ -14,26 +14,12 @@ deb=$1 version=$2 build=$3 replay=$4 probe=$5
 programs=(quovelin darnepok)
 source_data="$(cd "$(dirname "$0")/../data" && pwd)"
 
-fail() {
-    echo "FAIL: $*"
-    for f in "$work"/stderr "$work"/xvfb.log; do
-        [ -s "$f" ] && { echo "--- $(basename "$f"):"; tail -20 "$f"; }
-    done
-    exit 1
-}
+source "$(dirname "$0")/x_session.sh"
 
 for tool in dpkg-deb Xvfb xdotool desktop-file-validate; do
     command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb_pid="" pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # 1. Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -133,13 +119,8 @@ done
 
 # 4. The installed programs, started as their entries say (with the package's
 # root in place of /), show the replay of the installed files.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy HOME="$work/home"
+start_xvfb
+export HOME="$work/home"
 
 runs_as_entry_says() {  # entry file, program, the prefix it names, where that prefix really is
     local entry=$1 program=$2 named=$3 real=$4 executable folder window status

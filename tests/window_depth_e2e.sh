@@ -11,28 +11,8 @@ set -uo pipefail
 
 program=$1 executable=$2 replay=$3 probe=$4 data=$5
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "SKIP: Xvfb is not installed (Debian package xvfb)"
-    exit 77
-fi
-command -v xdotool >/dev/null 2>&1 || { echo "FAIL: xdotool is not installed (Debian package xdotool)"; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid="" pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    for f in "$work"/stderr "$work"/xvfb.log; do
-        [ -s "$f" ] && { echo "--- $(basename "$f"):"; tail -20 "$f"; }
-    done
-    exit 1
-}
+source "$(dirname "$0")/x_session.sh"
+require_x_tools
 
 mkdir "$work/run" "$work/replay"
 cp "$data/quovelin.dat" "$data/courier.pfn" "$data/test.pfn" "$work/run/"
@@ -47,14 +27,8 @@ for wait in 0 4.5 9 13.5 18; do
     candidates+=("$work/expected-$wait.raw")
 done
 
-export SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 for depth in 8 15 16 24; do
-    Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-    [ -s "$work/display" ] || fail "Xvfb did not start at depth $depth"
-    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+    start_xvfb "1280x1024x$depth"
 
     (cd "$work/run" && exec "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
@@ -69,8 +43,6 @@ for depth in 8 15 16 24; do
     status=$?
     pid=""
     [ "$status" -eq 0 ] || fail "$program ended with status $status at depth $depth"
-    kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-    : >"$work/display"
+    stop_xvfb
 done
 echo "PASS: $program at every colour depth"

@@ -24,38 +24,11 @@ esac
 hint_rotations=0
 [ "$program" = quovelin ] && hint_rotations=5
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "SKIP: Xvfb is not installed (Debian package xvfb)"
-    exit 77
-fi
-command -v xdotool >/dev/null 2>&1 || { echo "FAIL: xdotool is not installed (Debian package xdotool)"; exit 1; }
+source "$(dirname "$0")/x_session.sh"
+require_x_tools
 
-work=$(mktemp -d)
-xvfb_pid="" pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    for f in "$work"/stderr "$work"/xvfb.log; do
-        [ -s "$f" ] && { echo "--- $(basename "$f"):"; tail -20 "$f"; }
-    done
-    exit 1
-}
-
-# Xvfb chooses a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER XDG_PICTURES_DIR
-# The bell goes to SDL's silent audio driver: tones are made, nothing sounds.
-export SDL_AUDIODRIVER=dummy
+start_xvfb
+unset XDG_PICTURES_DIR
 
 for dir in run replay; do
     mkdir "$work/$dir"

@@ -1,0 +1,53 @@
+# Sourced by the tests that run the programs in a virtual X server (Xvfb):
+# a scratch folder $work removed at the end together with the program ($pid)
+# and the server ($xvfb_pid), `fail` with the logs, and the server started on
+# a free display. A test lists in fail_logs the files of $work that `fail`
+# shows (stderr and xvfb.log unless it says otherwise).
+
+work=$(mktemp -d)
+xvfb_pid="" pid=""
+fail_logs=(stderr xvfb.log)
+
+x_session_cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap x_session_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    for f in "${fail_logs[@]}"; do
+        [ -s "$work/$f" ] && { echo "--- $f:"; tail -20 "$work/$f"; }
+    done
+    exit 1
+}
+
+# Skips the test (status 77) without Xvfb; fails without xdotool.
+require_x_tools() {
+    if ! command -v Xvfb >/dev/null 2>&1; then
+        echo "SKIP: Xvfb is not installed (Debian package xvfb)"
+        exit 77
+    fi
+    command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (Debian package xdotool)"
+}
+
+# Starts Xvfb with one screen of the given size (1920x1080x24 unless given)
+# and points DISPLAY, SDL and the bell at it: SDL's silent audio driver
+# makes the tones and sounds nothing.
+start_xvfb() {
+    : >"$work/display"
+    # Xvfb chooses a free display and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 "${1:-1920x1080x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] || fail "Xvfb did not start (screen ${1:-1920x1080x24})"
+    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+}
+
+stop_xvfb() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+}
