@@ -1,5 +1,7 @@
 #include "font_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -34,14 +36,13 @@ FontFile::~FontFile() { std::fclose(stream_); }
 void load_glyph(const FontFile& font, unsigned char code, InkTable& ink) {
     std::array<unsigned char, glyph_record_bytes> buffer;
     buffer.fill(' ');
-    std::size_t got = 0;
-    long offset = font_leading_bytes + glyph_record_bytes * code;
-    if (std::fseek(font.stream(), offset, SEEK_SET) == 0) {
-        got = std::fread(buffer.data(), 1, buffer.size(), font.stream());
-    }
+    const long offset = font_leading_bytes + glyph_record_bytes * code;
+    // The record alone, at its place: a seek and a buffered read would fill a
+    // whole stream buffer from the file for each character.
+    const ssize_t read = pread(fileno(font.stream()), buffer.data(), buffer.size(), offset);
+    const std::size_t got = read > 0 ? static_cast<std::size_t>(read) : 0;
     // A short read (the end of the file, or a read error) leaves zero bytes.
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
-    std::clearerr(font.stream());
     for (std::size_t k = 0; k < ink_bytes_read; ++k) ink[k] = one_character_number(buffer[k]);
 }
 

@@ -60,27 +60,29 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
     return odd | even;
 }
 
-// One screen row at a whole scale: each pixel looked up once, written scale times.
+// count screen pixels of a row at a whole scale: each pixel looked up once,
+// written scale times.
 template <int scale>
-void convert_row(const std::uint8_t* source, const OutputColours& colours, std::uint32_t* row) {
-    for (int x = 0; x < screen_width; ++x) {
+void convert_row(const std::uint8_t* source, const OutputColours& colours, std::uint32_t* row, int count) {
+    for (int x = 0; x < count; ++x) {
         const std::uint32_t colour = colours[source[x] & 15];
         for (int k = 0; k < scale; ++k) *row++ = colour;
     }
 }
 
-void convert_row_at(int scale, const std::uint8_t* source, const OutputColours& colours, std::uint32_t* row) {
+void convert_row_at(int scale, const std::uint8_t* source, const OutputColours& colours, std::uint32_t* row,
+                    int count = screen_width) {
     switch (scale) {
         case 1:
-            return convert_row<1>(source, colours, row);
+            return convert_row<1>(source, colours, row, count);
         case 2:
-            return convert_row<2>(source, colours, row);
+            return convert_row<2>(source, colours, row, count);
         case 3:
-            return convert_row<3>(source, colours, row);
+            return convert_row<3>(source, colours, row, count);
         case 4:
-            return convert_row<4>(source, colours, row);
+            return convert_row<4>(source, colours, row, count);
         default:
-            for (int x = 0; x < screen_width; ++x) {
+            for (int x = 0; x < count; ++x) {
                 const std::uint32_t colour = colours[source[x] & 15];
                 for (int k = 0; k < scale; ++k) *row++ = colour;
             }
@@ -177,37 +179,107 @@ private:
 };
 
 // A whole scale: each screen row converted once, into the first output row
-// that shows it; the other output rows of that screen row are copies.
+// that shows it; the other output rows of that screen row are copies. With
+// changed, only the changed columns of each row.
 void convert_whole_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                         Rect picture, RowSpan rows) {
+                         Rect picture, RowSpan rows, const ChangedColumns* changed) {
     const int scale = picture.width / screen_width;
-    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * sizeof(std::uint32_t);
     const std::uint32_t* previous = nullptr;
     for (int y = rows.first; y < rows.first + rows.count; ++y) {
+        const ColumnSpan columns =
+            changed ? (*changed)[static_cast<std::size_t>(y / scale)] : ColumnSpan{0, screen_width - 1};
+        if (columns.last < columns.first) continue;
+        const int from = columns.first * scale, count = columns.last - columns.first + 1;
         std::uint32_t* out = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
         if (y % scale != 0 && previous) {
-            std::memcpy(out, previous, row_bytes);
+            std::memcpy(out + from, previous + from,
+                        static_cast<std::size_t>(count * scale) * sizeof(std::uint32_t));
             continue;
         }
-        convert_row_at(scale, pixels.data() + static_cast<std::ptrdiff_t>(y / scale) * screen_width, colours,
-                       out);
+        const std::uint8_t* source = pixels.data() + static_cast<std::ptrdiff_t>(y / scale) * screen_width;
+        convert_row_at(scale, source + columns.first, colours, out + from, count);
         previous = out;
     }
+}
+
+// For each screen column x, the first output column that shows x or a column
+// to its right, and the last that shows x or one to its left (below 1x, some
+// columns are not shown at all).
+struct ColumnReach {
+    std::array<int, screen_width> first;
+    std::array<int, screen_width> last;
+};
+
+ColumnReach column_reach(int width) {
+    ColumnReach reach;
+    reach.first.fill(width);
+    reach.last.fill(-1);
+    const std::vector<AxisSample> columns = axis_samples(screen_width, width);
+    for (int i = 0; i < width; ++i) {
+        const AxisSample& c = columns[static_cast<std::size_t>(i)];
+        const int last_shown = c.first + (c.weight < full_weight ? 1 : 0);
+        for (int x = c.first; x <= last_shown; ++x) {
+            auto& first = reach.first[static_cast<std::size_t>(x)];
+            first = std::min(first, i);
+            reach.last[static_cast<std::size_t>(x)] = i;
+        }
+    }
+    for (int x = screen_width - 2; x >= 0; --x)
+        reach.first[static_cast<std::size_t>(x)] =
+            std::min(reach.first[static_cast<std::size_t>(x)], reach.first[static_cast<std::size_t>(x + 1)]);
+    for (int x = 1; x < screen_width; ++x)
+        reach.last[static_cast<std::size_t>(x)] =
+            std::max(reach.last[static_cast<std::size_t>(x)], reach.last[static_cast<std::size_t>(x - 1)]);
+    return reach;
+}
+
+ColumnSpan joined(ColumnSpan a, ColumnSpan b) {
+    if (a.last < a.first) return b;
+    if (b.last < b.first) return a;
+    return {std::min(a.first, b.first), std::max(a.last, b.last)};
 }
 
 }  // namespace
 
 void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                   Rect picture, int first_row, int last_row) {
+                   Rect picture, int first_row, int last_row, const ChangedColumns* changed) {
     if (picture.width <= 0 || picture.height <= 0) return;
     if (picture.width % screen_width == 0 && picture.height == picture.width / screen_width * screen_height) {
         convert_whole_frame(pixels, colours, output, pitch, picture,
-                            output_rows(picture, first_row, last_row));
+                            output_rows(picture, first_row, last_row), changed);
         return;
     }
     const std::vector<AxisSample> rows = axis_samples(screen_height, picture.height);
     ScaledRows scaled(pixels, colours, picture.width);
     const RowSpan span = output_rows(picture, first_row, last_row);
+    if (changed) {
+        // Every screen row is scaled whole, into a scratch row, and only the
+        // changed part is written out: the output is shared with the display
+        // server, and writing it costs more than scaling.
+        const ColumnReach reach = column_reach(picture.width);
+        for (int y = span.first; y < span.first + span.count; ++y) {
+            const AxisSample& r = rows[static_cast<std::size_t>(y)];
+            const bool blended = r.weight != full_weight;
+            const auto& columns = *changed;
+            const ColumnSpan c = blended ? joined(columns[static_cast<std::size_t>(r.first)],
+                                                  columns[static_cast<std::size_t>(r.first + 1)])
+                                         : columns[static_cast<std::size_t>(r.first)];
+            if (c.last < c.first) continue;
+            const int from = reach.first[static_cast<std::size_t>(c.first)];
+            const int to = reach.last[static_cast<std::size_t>(c.last)];
+            if (from > to) continue;
+            std::uint32_t* out = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
+            const std::uint32_t* upper = scaled.get(r.first);
+            if (!blended) {
+                std::memcpy(out + from, upper + from,
+                            static_cast<std::size_t>(to - from + 1) * sizeof(std::uint32_t));
+                continue;
+            }
+            const std::uint32_t* lower = scaled.get(r.first + 1);
+            for (int x = from; x <= to; ++x) out[x] = blend(upper[x], lower[x], r.weight);
+        }
+        return;
+    }
     for (int y = span.first; y < span.first + span.count; ++y) {
         std::uint32_t* out = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
         const AxisSample& r = rows[static_cast<std::size_t>(y)];

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,6 +65,17 @@ bool byte_channels(const SDL_PixelFormat* format) {
         return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
     };
     return format->BytesPerPixel == 4 && byte(format->Rmask) && byte(format->Gmask) && byte(format->Bmask);
+}
+
+// The columns of screen row y that differ between two screens.
+ColumnSpan changed_columns(const Pixels& now, const Pixels& before, int y) {
+    const std::uint8_t* a = now.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
+    const std::uint8_t* b = before.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
+    if (std::memcmp(a, b, screen_width) == 0) return {};
+    int first = 0, last = screen_width - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    return {first, last};
 }
 
 }  // namespace
@@ -179,22 +191,27 @@ bool Window::present(const Pixels& pixels) {
         repaint_ = true;
     }
     int first_row = 0, last_row = screen_height - 1;
+    ChangedColumns changed;
     if (!repaint_) {
-        auto row = [&](const Pixels& p, int y) {
-            return p.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
-        };
-        auto same = [&](int y) { return std::memcmp(row(pixels, y), row(shown_, y), screen_width) == 0; };
-        while (first_row <= last_row && same(first_row)) ++first_row;
+        first_row = screen_height;
+        last_row = -1;
+        for (int y = 0; y < screen_height; ++y) {
+            const ColumnSpan span = changed_columns(pixels, shown_, y);
+            changed[static_cast<std::size_t>(y)] = span;
+            if (span.last < span.first) continue;
+            first_row = std::min(first_row, y);
+            last_row = y;
+        }
         if (first_row > last_row) return false;
-        while (same(last_row)) --last_row;
     }
-    put(surface, picture, pixels, first_row, last_row);
+    put(surface, picture, pixels, first_row, last_row, repaint_ ? nullptr : &changed);
     shown_ = pixels;
     ++presents_;
     return true;
 }
 
-void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row) {
+void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row,
+                 const ChangedColumns* changed_columns) {
     SDL_Surface* output = output_for(surface, picture);
     if (!output) return;
     if (output->format->format != colours_format_) {
@@ -205,8 +222,10 @@ void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int f
     }
     const Rect target = output == surface ? picture : Rect{0, 0, picture.width, picture.height};
     if (SDL_MUSTLOCK(output)) SDL_LockSurface(output);
+    // What the output shows of unchanged pixels is right already, unless it is
+    // the staging surface, which is blitted across by whole rows.
     convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4, target,
-                  first_row, last_row);
+                  first_row, last_row, output == surface ? changed_columns : nullptr);
     if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
     const RowSpan rows = output_rows(picture, first_row, last_row);
     const SDL_Rect changed{picture.x, picture.y + rows.first, picture.width, rows.count};

@@ -32,11 +32,21 @@ inline constexpr int full_weight = 256;
 // share of the width and no pixel's edge is blurred.
 std::vector<AxisSample> axis_samples(int screen_length, int output_length);
 
+// The screen columns first to last of one row; none when last < first.
+struct ColumnSpan {
+    int first = 0;
+    int last = -1;
+};
+using ChangedColumns = std::array<ColumnSpan, screen_height>;
+
 // Writes the picture rectangle of an output whose rows are pitch pixels apart;
 // pixels outside the rectangle are left as they are. Only the output rows that
-// show screen rows first_row to last_row are written.
+// show screen rows first_row to last_row are written and, when changed is
+// given, in each of them only the output pixels that show the changed columns
+// of its screen rows.
 void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                   Rect picture, int first_row = 0, int last_row = screen_height - 1);
+                   Rect picture, int first_row = 0, int last_row = screen_height - 1,
+                   const ChangedColumns* changed = nullptr);
 
 // The output rows, within the picture, that show screen rows first_row to
 // last_row: the first one and how many.

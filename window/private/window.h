@@ -45,7 +45,8 @@ private:
     SDL_Surface* surface();
     void update(SDL_Surface* surface, const SDL_Rect* rows);
     SDL_Surface* output_for(SDL_Surface* surface, Rect picture);
-    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row);
+    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row,
+             const ChangedColumns* changed_columns);
 
     SDL_Window* window_;
     SDL_Surface* painted_ = nullptr;  // the window surface whose bars are black
