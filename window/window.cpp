@@ -72,7 +72,18 @@ ColumnSpan changed_columns(const Pixels& now, const Pixels& before, int y) {
     const std::uint8_t* a = now.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
     const std::uint8_t* b = before.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
     if (std::memcmp(a, b, screen_width) == 0) return {};
-    int first = 0, last = screen_width - 1;
+    // Eight pixels at a time up to the words that differ, then pixel by pixel
+    // inside them.
+    static_assert(screen_width % 8 == 0);
+    auto word = [](const std::uint8_t* p, int x) {
+        std::uint64_t w;
+        std::memcpy(&w, p + x, sizeof w);
+        return w;
+    };
+    int first = 0, last = screen_width - 8;
+    while (word(a, first) == word(b, first)) first += 8;
+    while (word(a, last) == word(b, last)) last -= 8;
+    last += 7;
     while (a[first] == b[first]) ++first;
     while (a[last] == b[last]) --last;
     return {first, last};
@@ -205,7 +216,9 @@ bool Window::present(const Pixels& pixels) {
         if (first_row > last_row) return false;
     }
     put(surface, picture, pixels, first_row, last_row, repaint_ ? nullptr : &changed);
-    shown_ = pixels;
+    const auto row_offset = static_cast<std::ptrdiff_t>(first_row) * screen_width;
+    std::memcpy(shown_.data() + row_offset, pixels.data() + row_offset,
+                static_cast<std::size_t>(last_row - first_row + 1) * screen_width);
     ++presents_;
     return true;
 }
