@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_support.h"
 #include "display.h"
 #include "program.h"
 #include "quovelin.h"
@@ -47,18 +48,6 @@ private:
 double seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
-
-// The shipped data folder holds the font file and the settings file.
-class InDataFolder {
-public:
-    InDataFolder() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(std::filesystem::path(LORPAVIN_SOURCE_DIR) / "data");
-    }
-    ~InDataFolder() { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
 
 void start_up_to_menu(benchmark::State& state) {
     InDataFolder in_data;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_support.h"
 #include "calculator.h"
 #include "display.h"
 #include "number_format.h"
@@ -67,17 +68,6 @@ private:
     int polls_ = 0;
     Clock::time_point start_, end_;
     screen::Pixels screen_{};
-};
-
-class InDataFolder {
-public:
-    InDataFolder() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(std::filesystem::path(LORPAVIN_SOURCE_DIR) / "data");
-    }
-    ~InDataFolder() { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
 };
 
 struct Segment {

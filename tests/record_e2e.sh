@@ -67,16 +67,6 @@ for dir in run replay; do
     cp "$data/quovelin.dat" "$data/courier.pfn" "$data/test.pfn" "$work/$dir/"
 done
 
-ended_with() {  # expected exit status, how it was ended
-    local status
-    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$pid" 2>/dev/null && fail "$program still runs 15 s after $2"
-    wait "$pid"
-    status=$?
-    pid=""
-    [ "$status" -eq "$1" ] || fail "$program ended with status $status after $2, not $1"
-}
-
 # 1. A recording that cannot be written (no such folder, a folder, a named
 # pipe, no FILE at all): one line, a non-zero status, and no window: without a
 # display the program would otherwise say that it has none.

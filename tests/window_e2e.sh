@@ -90,16 +90,6 @@ shows() {  # what it is, for the message
     "$probe" match "$window" 20000 "${candidates[@]}" >/dev/null || fail "the window does not show $1"
 }
 
-ended_with() {  # expected exit status, how it was ended
-    local status
-    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$pid" 2>/dev/null && fail "$program still runs 15 s after $2"
-    wait "$pid"
-    status=$?
-    pid=""
-    [ "$status" -eq "$1" ] || fail "$program ended with status $status after $2, not $1"
-}
-
 cpu_ns() {  # CPU time of every thread of the program
     cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'
 }

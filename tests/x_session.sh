@@ -23,6 +23,18 @@ fail() {
     exit 1
 }
 
+# Waits up to 15 s for the program ($pid, named $program) to end and fails
+# unless it ends with the expected status: ended_with STATUS HOW_IT_WAS_ENDED.
+ended_with() {
+    local status
+    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null && fail "$program still runs 15 s after $2"
+    wait "$pid"
+    status=$?
+    pid=""
+    [ "$status" -eq "$1" ] || fail "$program ended with status $status after $2, not $1"
+}
+
 # Skips the test (status 77) without Xvfb; fails without xdotool.
 require_x_tools() {
     if ! command -v Xvfb >/dev/null 2>&1; then
