@@ -1,6 +1,7 @@
 // Keys, the clock, the bell, text-to-number and the number model's checks.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -212,6 +213,9 @@ TEST(TextToNumber, OrInfinityGivesInfinityBeyondTheRange) {
     }
 }
 
+// 2^128 - 2^103: a float would round it up to 2^128.
+screen::extended half_past_largest_float() { return screen::extended{0x1p128L} - screen::extended{0x1p103L}; }
+
 // The number model's checks, each as the fatal report it gives.
 struct Fault {
     const char* what;
@@ -223,8 +227,14 @@ const Fault faults[] = {
     {"1 / 0", [] { screen::divide(1, 0); }, "Division by zero"},
     {"-2 / 0", [] { screen::divide(-2, 0); }, "Division by zero"},
     {"0 / 0", [] { screen::divide(0, 0); }, "Overflow"},
+    {"NaN / 0", [] { screen::divide(std::nanl(""), 0); }, "Division by zero"},
+    {"NaN / 2", [] { screen::divide(std::nanl(""), 2); }, "Overflow"},
+    {"beyond the extended range", [] { screen::divide(screen::extended{0x1p16000L}, 0x1p-16000L); },
+     "Overflow"},
     {"store 1e39", [] { screen::store(1e39L); }, "Overflow"},
     {"store -3.5e38", [] { screen::store(-3.5e38L); }, "Overflow"},
+    {"store halfway from the largest float to 2^128", [] { screen::store(half_past_largest_float()); },
+     "Overflow"},
     {"store infinity", [] { screen::store(HUGE_VALL); }, "Overflow"},
     {"store NaN", [] { screen::store(std::nanl("")); }, "Overflow"},
     {"square root of -1", [] { screen::square_root(-1); }, "Illegal function call"},
@@ -244,6 +254,10 @@ TEST(NumberModel, FaultsEndWithTheirReport) {
 
 TEST(NumberModel, ValuesWithinRange) {
     EXPECT_EQ(screen::store(3.4028234e38L), 3.4028234e38f);
+    // The extended value just below halfway still rounds down to the largest float.
+    EXPECT_EQ(screen::store(half_past_largest_float() - screen::extended{0x1p64L}), FLT_MAX);
+    EXPECT_EQ(screen::store(screen::extended{0} - half_past_largest_float() + screen::extended{0x1p64L}),
+              -FLT_MAX);
     EXPECT_EQ(screen::store(1e-50L), 0.0f);
     EXPECT_EQ(screen::divide(1, 3), 1.0L / 3.0L);
     EXPECT_EQ(screen::square_root(0), 0);

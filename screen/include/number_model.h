@@ -33,23 +33,23 @@ using extended = X87Extended;
 // beyond the single-precision range. Inline, as is divide: the pages round
 // and divide through them tens of thousands of times a page.
 inline float store(extended value) {
-    // Halfway between the largest float and 2^128 and beyond, rounding gives
-    // infinity. One comparison: false for infinities and NaNs as well.
-    static const extended overflow_threshold = extended{0x1p128} - extended{0x1p103};
-    if (!(screen::fabs(value) < overflow_threshold)) [[unlikely]] {
+    // Rounding gives infinity exactly from halfway between the largest float
+    // and 2^128 on, so the check is made on the rounded value: one comparison,
+    // false for infinities and NaNs as well.
+    const auto rounded = static_cast<float>(value);
+    if (!(std::fabs(rounded) <= FLT_MAX)) [[unlikely]] {
         fatal_error(Failure::overflow);
     }
-    return static_cast<float>(value);
+    return rounded;
 }
 // "Division by zero" for n / 0 with n other than 0; "Overflow" for 0 / 0.
 inline extended divide(extended numerator, extended denominator) {
-    if (denominator == 0) [[unlikely]] {
-        fatal_error(numerator == 0 ? Failure::overflow : Failure::division_by_zero);
-    }
     using std::isfinite;
+    // A zero denominator gives infinity or NaN, so it is looked for only then.
     const extended quotient = numerator / denominator;
-    if (!isfinite(quotient)) [[unlikely]]
-        fatal_error(Failure::overflow);
+    if (!isfinite(quotient)) [[unlikely]] {
+        fatal_error(denominator == 0 && numerator != 0 ? Failure::division_by_zero : Failure::overflow);
+    }
     return quotient;
 }
 // "Illegal function call" for a negative argument.
