@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace screen {
 
@@ -239,24 +240,23 @@ ColumnSpan joined(ColumnSpan a, ColumnSpan b) {
     return {std::min(a.first, b.first), std::max(a.last, b.last)};
 }
 
-}  // namespace
+// What a conversion between whole scales works out once for all its rows.
+struct SharpGeometry {
+    std::vector<AxisSample> rows;
+    ColumnReach reach;
+};
 
-void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                   Rect picture, int first_row, int last_row, const ChangedColumns* changed) {
-    if (picture.width <= 0 || picture.height <= 0) return;
-    if (picture.width % screen_width == 0 && picture.height == picture.width / screen_width * screen_height) {
-        convert_whole_frame(pixels, colours, output, pitch, picture,
-                            output_rows(picture, first_row, last_row), changed);
-        return;
-    }
-    const std::vector<AxisSample> rows = axis_samples(screen_height, picture.height);
+// Output rows span of the picture, between whole scales.
+void convert_sharp_rows(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
+                        Rect picture, RowSpan span, const ChangedColumns* changed,
+                        const SharpGeometry& geometry) {
+    const std::vector<AxisSample>& rows = geometry.rows;
     ScaledRows scaled(pixels, colours, picture.width);
-    const RowSpan span = output_rows(picture, first_row, last_row);
     if (changed) {
         // Every screen row is scaled whole, into a scratch row, and only the
         // changed part is written out: the output is shared with the display
         // server, and writing it costs more than scaling.
-        const ColumnReach reach = column_reach(picture.width);
+        const ColumnReach& reach = geometry.reach;
         for (int y = span.first; y < span.first + span.count; ++y) {
             const AxisSample& r = rows[static_cast<std::size_t>(y)];
             const bool blended = r.weight != full_weight;
@@ -291,6 +291,36 @@ void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint
         const std::uint32_t* lower = scaled.get(r.first + 1);
         for (int x = 0; x < picture.width; ++x) out[x] = blend(upper[x], lower[x], r.weight);
     }
+}
+
+// Each output row is worked out from the screen alone, so the rows can be
+// shared out in any parts and give the same picture.
+void convert_in_parts(RowSpan span, RowWorkers* workers, const std::function<void(RowSpan)>& convert) {
+    if (!workers) {
+        convert(span);
+        return;
+    }
+    workers->run(span.first, span.count, [&](int first, int count) { convert({first, count}); });
+}
+
+}  // namespace
+
+void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
+                   Rect picture, int first_row, int last_row, const ChangedColumns* changed,
+                   RowWorkers* workers) {
+    if (picture.width <= 0 || picture.height <= 0) return;
+    const RowSpan span = output_rows(picture, first_row, last_row);
+    if (picture.width % screen_width == 0 && picture.height == picture.width / screen_width * screen_height) {
+        convert_in_parts(span, workers, [&](RowSpan part) {
+            convert_whole_frame(pixels, colours, output, pitch, picture, part, changed);
+        });
+        return;
+    }
+    SharpGeometry geometry{axis_samples(screen_height, picture.height), {}};
+    if (changed) geometry.reach = column_reach(picture.width);
+    convert_in_parts(span, workers, [&](RowSpan part) {
+        convert_sharp_rows(pixels, colours, output, pitch, picture, part, changed, geometry);
+    });
 }
 
 }  // namespace screen

@@ -238,7 +238,7 @@ void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int f
     // What the output shows of unchanged pixels is right already, unless it is
     // the staging surface, which is blitted across by whole rows.
     convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4, target,
-                  first_row, last_row, output == surface ? changed_columns : nullptr);
+                  first_row, last_row, output == surface ? changed_columns : nullptr, &row_workers_);
     if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
     const RowSpan rows = output_rows(picture, first_row, last_row);
     const SDL_Rect changed{picture.x, picture.y + rows.first, picture.width, rows.count};

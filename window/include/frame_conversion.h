@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "row_workers.h"
 #include "screen_services.h"
 #include "window_geometry.h"
 
@@ -43,10 +44,10 @@ using ChangedColumns = std::array<ColumnSpan, screen_height>;
 // pixels outside the rectangle are left as they are. Only the output rows that
 // show screen rows first_row to last_row are written and, when changed is
 // given, in each of them only the output pixels that show the changed columns
-// of its screen rows.
+// of its screen rows. With workers, the rows are shared out between them.
 void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
                    Rect picture, int first_row = 0, int last_row = screen_height - 1,
-                   const ChangedColumns* changed = nullptr);
+                   const ChangedColumns* changed = nullptr, RowWorkers* workers = nullptr);
 
 // The output rows, within the picture, that show screen rows first_row to
 // last_row: the first one and how many.

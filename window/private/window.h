@@ -61,6 +61,7 @@ private:
     Rect windowed_{};               // the place and size before full screen
     bool own_full_screen_ = false;  // made without a window manager
     Pixels shown_{};                // what the window shows
+    RowWorkers row_workers_;        // convert a frame's rows together
     bool repaint_ = true;
 };
 
