@@ -43,7 +43,12 @@ std::string page_wait(const std::vector<std::string_view>& hints) {
     const std::string no_key(1, '\0');
     hint_reference_time = screen::clock_seconds();
     for (;;) {
-        if (seconds_since_hint() > hint_interval) rotate_hint(hints);
+        const screen::extended elapsed = seconds_since_hint();
+        if (elapsed > hint_interval) {
+            rotate_hint(hints);
+        } else {
+            screen::expect_clock_change_in(static_cast<double>(hint_interval - elapsed));
+        }
         std::string key = screen::poll_key();
         if (key > no_key) return key;
     }

@@ -41,6 +41,7 @@ public:
     void working() override;
     void collect_keys(KeyBuffer& buffer) override;
     int time_of_day_hundredths() override { return shown_.time_of_day_hundredths(); }
+    void clock_change_in(double seconds) override { shown_.clock_change_in(seconds); }
     void beep() override { shown_.beep(); }
     void write_text(std::string_view text) override { shown_.write_text(text); }
     void write_error(std::string_view text) override { shown_.write_error(text); }

@@ -1,4 +1,8 @@
 // The keyboard buffer, the clock and the bell.
+#include <algorithm>
+#include <cmath>
+
+#include "display.h"
 #include "number_model.h"
 #include "screen_state.h"
 
@@ -21,6 +25,14 @@ float clock_seconds() {
     const int t = detail::display().time_of_day_hundredths();
     const int h = t / 360000, m = t / 6000 % 60, sec = t / 100 % 60, c = t % 100;
     return store(static_cast<extended>(((h * 60 + m) * 60 + sec) * 100 + c) / 100);
+}
+
+void expect_clock_change_in(double seconds) { detail::display().clock_change_in(seconds); }
+
+int clock_wait_ms(std::optional<double> clock_change_in, int tick_ms, int max_ms) {
+    if (!clock_change_in || !(*clock_change_in >= 0)) return tick_ms;
+    constexpr double hundredth_ms = 10;
+    return static_cast<int>(std::ceil(std::clamp(*clock_change_in * 1000, hundredth_ms, double(max_ms))));
 }
 
 void beep() { detail::display().beep(); }

@@ -3,10 +3,17 @@
 // its counter shared by all pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 
 #include "calculator.h"
 #include "calculator_model.h"
+#include "headless_display.h"
+#include "program.h"
+#include "quovelin.h"
+#include "test_support.h"
 
 namespace {
 
@@ -139,6 +146,39 @@ TEST(CalculatorMenu, HintsRotateEveryFourSecondsOnTheCounterSharedByAllPages) {
         EXPECT_EQ(
             differences(result.pixels, bottom_with_hint(c.hint), {0, 409, screen::screen_width - 1, 463}), "")
             << c.script;
+    }
+}
+
+// Before each poll the page tells the display when its hint turns next; a
+// display that slept that long would wake for the turn. Here the fake clock
+// moves a hundredth at each poll: the hint turns at 4.01 s after the page
+// began waiting and 4.01 s after each turn.
+class AnnouncementsDisplay final : public screen::HeadlessDisplay {
+public:
+    using HeadlessDisplay::HeadlessDisplay;
+    void clock_change_in(double seconds) override {
+        announced_turns.insert(time_of_day_hundredths() + static_cast<int>(std::lround(seconds * 100)));
+        shortest = std::min(shortest, seconds);
+    }
+    std::set<int> announced_turns;
+    double shortest = 1e9;
+};
+
+TEST(CalculatorMenu, APageSaysWhenItsHintTurnsNext) {
+    testing_support::TempDir folder({"courier.pfn", "quovelin.dat"});
+    testing_support::InDirectory in(folder.path());
+    const int noon = screen::HeadlessDisplay::noon_hundredths;
+    for (const char* script : {"1 wait:8.5", "2 wait:8.5", "3 wait:8.5"}) {
+        AnnouncementsDisplay display(script);
+        EXPECT_EQ(screen::run_program(quovelin::program(), display), screen::still_running);
+        EXPECT_EQ(display.announced_turns, (std::set<int>{noon + 400, noon + 801, noon + 1202})) << script;
+        EXPECT_GE(display.shortest, 0) << script;
+    }
+    // The menu and the help page watch no clock.
+    for (const char* script : {"wait:8.5", "4 wait:8.5"}) {
+        AnnouncementsDisplay display(script);
+        screen::run_program(quovelin::program(), display);
+        EXPECT_EQ(display.announced_turns, std::set<int>{}) << script;
     }
 }
 

@@ -3,10 +3,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display.h"
 #include "fatal_error.h"
 #include "number_model.h"
 #include "test_support.h"
@@ -77,6 +79,25 @@ TEST(Clock, SecondsSinceMidnightMovingOnlyWhileTheScriptWaits) {
     ASSERT_EQ(readings.size(), 2u);
     EXPECT_EQ(readings[0], 43200.0f);
     EXPECT_EQ(readings[1], 43200.03f);
+}
+
+// A waiting poll sleeps until the announced change by the clock, rounded up
+// to the millisecond, but at least a hundredth (the clock's step) and at most
+// the display's limit; with no usable announcement, a display's tick.
+TEST(Clock, AWaitingPollSleepsUntilTheAnnouncedChange) {
+    struct Case {
+        std::optional<double> announced;
+        int expected_ms;
+    };
+    const Case cases[] = {
+        {std::nullopt, 50}, {4.0, 4000},      {1.2341, 1235}, {0.0, 10},          {0.004, 10},
+        {0.0101, 11},       {3600.0, 10'000}, {-0.5, 50},     {std::nan(""), 50}, {HUGE_VAL, 10'000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(screen::clock_wait_ms(c.announced, 50), c.expected_ms)
+            << (c.announced ? std::to_string(*c.announced) : "none");
+    }
+    EXPECT_EQ(screen::clock_wait_ms(30.0, 50, 60'000), 30'000);
 }
 
 TEST(Clock, RestartsAtMidnight) {

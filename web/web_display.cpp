@@ -139,11 +139,13 @@ void WebDisplay::take_keys(screen::KeyBuffer& buffer) {
 // A poll right after drawing belongs to a busy program: it gets what has
 // arrived and goes on, handing control back once a frame. A poll with nothing
 // drawn since the last one belongs to a waiting program: the page shows the
-// screen and the program sleeps until a key comes; at most idle_wait_ms when
-// it reads the clock as it waits.
+// screen and the program sleeps until a key comes; when it reads the clock as
+// it waits, at most until its announced change by the clock, or idle_wait_ms.
 void WebDisplay::collect_keys(screen::KeyBuffer& buffer) {
     const bool busy = drew_since_poll_, read_clock = read_clock_;
+    const std::optional<double> clock_change_in = clock_change_in_;
     drew_since_poll_ = read_clock_ = false;
+    clock_change_in_.reset();
     take_keys(buffer);
     if (busy) {
         if (emscripten_get_now() < next_show_ms_) return;
@@ -153,7 +155,7 @@ void WebDisplay::collect_keys(screen::KeyBuffer& buffer) {
     } else {
         present();
         if (buffer.empty()) {
-            page_wait(read_clock ? idle_wait_ms : until_key, 1);
+            page_wait(read_clock ? screen::clock_wait_ms(clock_change_in, idle_wait_ms) : until_key, 1);
             show_first_change();
         }
     }

@@ -40,7 +40,7 @@ struct sigaction saved_sigpipe {};
 }  // namespace
 
 WindowDisplay::WindowDisplay(PresentPacing::Now now)
-    : bell_(std::make_unique<Bell>()), now_(now), pacing_(std::move(now)) {
+    : bell_(std::make_unique<Bell>()), pacing_(std::move(now)) {
     stop_signalled = 0;
     const struct sigaction action = stop_action();
     for (std::size_t i = 0; i < std::size(stop_signals); ++i)
@@ -127,8 +127,7 @@ bool WindowDisplay::stop_wanted() const { return close_requested_ || stop_signal
 // belongs to a program back to waiting for a key: the window is brought up to
 // date and the poll sleeps until something comes. A program that read the
 // clock since its last poll may be waiting for a time (the calculator's
-// hints): its poll sleeps at most idle_wait, or longer while the forecast
-// expects no change by the clock.
+// hints): its poll sleeps until the change it announced, or idle_wait.
 void WindowDisplay::collect_keys(KeyBuffer& buffer) {
     if (stop_wanted()) throw StopRequested{};
     if (!window_) {
@@ -137,18 +136,16 @@ void WindowDisplay::collect_keys(KeyBuffer& buffer) {
         if (stop_wanted()) throw StopRequested{};
         return;
     }
-    const bool busy = drew_since_poll_, read_clock = read_clock_, settling = busy_before_;
+    const bool busy = drew_since_poll_, read_clock = read_clock_;
+    const std::optional<double> clock_change_in = clock_change_in_;
     drew_since_poll_ = read_clock_ = false;
-    busy_before_ = busy;
+    clock_change_in_.reset();
     if (busy) {
-        if (woke_by_timeout_ && read_clock) forecast_.changed_by_clock(now_());
-        woke_by_timeout_ = false;
         take_events(buffer, true);
         if (pacing_.due()) present();
     } else {
-        const auto now = now_();
-        if (settling) forecast_.settled(now);
-        wait_for_events(buffer, read_clock ? forecast_.wait(now, idle_wait) : std::chrono::milliseconds{-1});
+        const std::chrono::milliseconds by_clock{clock_wait_ms(clock_change_in, idle_wait.count())};
+        wait_for_events(buffer, read_clock ? by_clock : std::chrono::milliseconds{-1});
     }
     if (stop_wanted()) throw StopRequested{};
 }
@@ -165,14 +162,12 @@ void WindowDisplay::wait_for_events(KeyBuffer& buffer, std::chrono::milliseconds
     if (!buffer.empty() || stop_wanted() || pacing_.pending()) return;
     if (on_x11) {
         quiet_ = !x11_->wait(static_cast<int>(timeout.count()));
-        woke_by_timeout_ = quiet_;
         return;
     }
     // SDL's own wait: a signal does not end it, so it is never left unlimited.
     const auto limit = timeout.count() < 0 ? sdl_wait_limit : timeout;
     SDL_Event event;
-    woke_by_timeout_ = !SDL_WaitEventTimeout(&event, static_cast<int>(limit.count()));
-    if (!woke_by_timeout_) handle(event, buffer);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(limit.count()))) handle(event, buffer);
     take_events(buffer, false);
 }
 
@@ -181,7 +176,7 @@ void WindowDisplay::take_events(KeyBuffer& buffer, bool pump) {
     if (pump) SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        quiet_ = woke_by_timeout_ = false;
+        quiet_ = false;
         handle(event, buffer);
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ public:
     virtual void collect_keys(KeyBuffer& buffer) = 0;
     // The time of day in hundredths of a second since midnight.
     virtual int time_of_day_hundredths() = 0;
+    // From a program that watches the clock as it waits, before a poll:
+    // nothing it shows changes by the clock for the next `seconds`.
+    virtual void clock_change_in(double /*seconds*/) {}
     virtual void beep() = 0;
     // Text for the text screen (code page 437; "\n" ends a line).
     virtual void write_text(std::string_view text) = 0;
@@ -42,5 +46,11 @@ public:
     // wait ended otherwise (a stop asked for, a script used up).
     virtual void wait_for_key(KeyBuffer& buffer) = 0;
 };
+
+// How long a display's waiting poll may sleep, in milliseconds, when the
+// program read the clock since its last poll: until the change by the clock
+// it announced (never less than the clock's hundredth, at most max_ms), or,
+// with no announcement, tick_ms.
+int clock_wait_ms(std::optional<double> clock_change_in, int tick_ms, int max_ms = 10'000);
 
 }  // namespace screen

@@ -57,6 +57,9 @@ std::string poll_key();
 void keep_responsive();
 // Seconds since midnight, in hundredths.
 float clock_seconds();
+// Before a poll in a wait that watches the clock: nothing the program shows
+// changes by the clock for the next `seconds`, so the poll may sleep as long.
+void expect_clock_change_in(double seconds);
 void beep();
 // A number beyond the range of double ends the program with "Overflow".
 double text_to_number(std::string_view text);

@@ -5,6 +5,7 @@
 // key arrives or a short time has passed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "display.h"
@@ -18,10 +19,10 @@ namespace web {
 
 class WebDisplay final : public screen::Display {
 public:
-    // The longest a waiting poll that read the clock leaves the program
-    // asleep: keys wake it at once; the calculator's hints, due every 4
-    // seconds, only need the clock looked at a few times a second. A program
-    // that does not read the clock as it waits sleeps until a key comes.
+    // The longest a waiting poll that read the clock, without saying when it
+    // changes by it next, leaves the program asleep: keys wake it at once. A
+    // program that announced its next change by the clock sleeps until then;
+    // one that does not read the clock as it waits sleeps until a key comes.
     static constexpr int idle_wait_ms = 100;
     // A program busy drawing and polling hands control back this often, so
     // that the page shows its progress and the tab never stops answering.
@@ -39,6 +40,7 @@ public:
     void drew() override;
     void collect_keys(screen::KeyBuffer& buffer) override;
     int time_of_day_hundredths() override;
+    void clock_change_in(double seconds) override { clock_change_in_ = seconds; }
     void beep() override;
     void write_text(std::string_view text) override;
     void write_error(std::string_view text) override;
@@ -53,9 +55,10 @@ private:
     void take_keys(screen::KeyBuffer& buffer);
 
     bool graphics_ = false;
-    bool changed_ = true;           // drawn, or text written, since the page last showed the screen
-    bool drew_since_poll_ = false;  // the program is busy drawing, not waiting
-    bool read_clock_ = false;       // the program read the clock since its last poll
+    bool changed_ = true;                    // drawn, or text written, since the page last showed the screen
+    bool drew_since_poll_ = false;           // the program is busy drawing, not waiting
+    bool read_clock_ = false;                // the program read the clock since its last poll
+    std::optional<double> clock_change_in_;  // and said when it changes by it next
     int draws_since_clock_ = 0;
     double next_show_ms_ = 0;
     std::string text_;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "clock_change_forecast.h"
 #include "display.h"
 #include "present_pacing.h"
 #include "program.h"
@@ -32,9 +31,10 @@ class X11Events;
 class WindowDisplay final : public Display {
 public:
     // The longest poll_key waits on the window's events when nothing has
-    // changed since the last poll and the program has read the clock since:
-    // keys wake it at once; the calculator's clock-driven hints only need the
-    // clock looked at within a tick of the PC clock (55 ms).
+    // changed since the last poll and the program has read the clock since
+    // without saying when it changes by it next: keys wake it at once; a
+    // change by the clock only needs the clock looked at within a tick of the
+    // PC clock (55 ms).
     static constexpr std::chrono::milliseconds idle_wait{50};
     // The longest wait on SDL's own event wait, which a signal does not end
     // (video drivers other than X11).
@@ -58,6 +58,7 @@ public:
     void working() override;
     void collect_keys(KeyBuffer& buffer) override;
     int time_of_day_hundredths() override;
+    void clock_change_in(double seconds) override { clock_change_in_ = seconds; }
     void beep() override;
     void write_text(std::string_view text) override;
     void write_error(std::string_view text) override;
@@ -83,14 +84,11 @@ private:
     std::unique_ptr<X11Events> x11_;
     std::unique_ptr<Bell> bell_;
     std::string program_name_;
-    PresentPacing::Now now_;
     PresentPacing pacing_;
-    ClockChangeForecast forecast_;
-    bool drew_since_poll_ = false;  // the program is busy drawing, not waiting
-    bool busy_before_ = false;      // the last poll was a busy program's
-    bool woke_by_timeout_ = false;  // the last wait ended with nothing come
-    bool read_clock_ = false;       // the program read the clock since its last poll
-    bool quiet_ = false;            // nothing can have come from the X server since it was last read
+    bool drew_since_poll_ = false;           // the program is busy drawing, not waiting
+    bool read_clock_ = false;                // the program read the clock since its last poll
+    std::optional<double> clock_change_in_;  // and said when it changes by it next
+    bool quiet_ = false;                     // nothing can have come from the X server since it was last read
     bool close_requested_ = false;
     PresentPacing::Clock::time_point last_working_events_{};       // when long work last took window events
     std::optional<PresentPacing::Clock::time_point> title_until_;  // a screenshot message is shown
