@@ -3,7 +3,7 @@
 # under a virtual X server (Xvfb): exec to first frame, idle CPU and wake-ups
 # while waiting (with the X server's own CPU), peak memory, and key to final
 # frame. Frames are timed from the X server's change notifications
-# (bench/frame_watch); CPU time and context switches come from /proc.
+# (bench/frame_watch); CPU time and voluntary context switches come from /proc.
 #
 #   bench/measure_window.sh [BUILD_DIR]     (RUNS=9 IDLE_SECONDS=20 by default)
 set -euo pipefail
@@ -44,7 +44,9 @@ cd "$work"
 median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s+=$1} END {print s+0}'; }
-switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s+=$2} END {print s+0}'; }
+# Wake-ups are the voluntary context switches: each is a sleep that ended. A
+# busy machine adds involuntary ones, which the program does not cause.
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s+=$2} END {print s+0}'; }
 peak_kb() { awk '/VmHWM/ {print $2}' /proc/"$1"/status; }
 
 # start NAME COMMAND...: sets pid, window, size; records the start-up figures.
