@@ -27,11 +27,11 @@ void set_font_file(std::string name) { font_file_name = std::move(name); }
 const std::string& font_file() { return font_file_name; }
 
 // An absent font file is created empty and stays behind.
-FontFile::FontFile(const std::string& name) : stream_(screen::open_or_create_regular_file(name)) {
-    if (stream_ == nullptr) screen::fatal_error(screen::Failure::path_file_access_error);
+FontFile::FontFile(const std::string& name) : descriptor_(screen::open_or_create_regular_descriptor(name)) {
+    if (descriptor_ < 0) screen::fatal_error(screen::Failure::path_file_access_error);
 }
 
-FontFile::~FontFile() { std::fclose(stream_); }
+FontFile::~FontFile() { close(descriptor_); }
 
 void load_glyph(const FontFile& font, unsigned char code, InkTable& ink) {
     std::array<unsigned char, glyph_record_bytes> buffer;
@@ -39,7 +39,7 @@ void load_glyph(const FontFile& font, unsigned char code, InkTable& ink) {
     const long offset = font_leading_bytes + glyph_record_bytes * code;
     // The record alone, at its place: a seek and a buffered read would fill a
     // whole stream buffer from the file for each character.
-    const ssize_t read = pread(fileno(font.stream()), buffer.data(), buffer.size(), offset);
+    const ssize_t read = pread(font.descriptor(), buffer.data(), buffer.size(), offset);
     const std::size_t got = read > 0 ? static_cast<std::size_t>(read) : 0;
     // A short read (the end of the file, or a read error) leaves zero bytes.
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);

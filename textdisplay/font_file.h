@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 namespace textdisplay {
@@ -46,10 +45,10 @@ public:
     FontFile(const FontFile&) = delete;
     FontFile& operator=(const FontFile&) = delete;
 
-    std::FILE* stream() const { return stream_; }
+    int descriptor() const { return descriptor_; }
 
 private:
-    std::FILE* stream_ = nullptr;
+    int descriptor_ = -1;
 };
 
 // Fills ink table entries 0 to 119 from the glyph record of code; entries 120

@@ -22,4 +22,9 @@ std::FILE* open_regular_file(const std::string& name, bool* absent);
 // its target. nullptr when the file can be neither opened nor made.
 std::FILE* open_or_create_regular_file(const std::string& name);
 
+// The same as open file descriptors (-1 for none), for reading by position
+// without a stream.
+int open_regular_descriptor(const std::string& name, bool* absent);
+int open_or_create_regular_descriptor(const std::string& name);
+
 }  // namespace screen
