@@ -194,6 +194,21 @@ TEST(Conversion, OutputRowsOfScreenRows) {
     }
 }
 
+// Columns as rows: at a whole scale each screen column's block; between whole
+// scales the blended output columns at either edge as well.
+TEST(Conversion, OutputColumnsOfScreenColumns) {
+    const RowsCase cases[] = {
+        {{0, 0, 1280, 960}, 17, 623, 34, 1214}, {{0, 0, 1280, 960}, 0, 639, 0, 1280},
+        {{0, 0, 640, 480}, 5, 5, 5, 1},         {{0, 0, 920, 690}, 1, 1, 1, 2},
+        {{0, 0, 320, 240}, 1, 1, 1, 0},
+    };
+    for (const RowsCase& c : cases) {
+        const screen::RowSpan columns = screen::output_columns(c.picture, c.first_row, c.last_row);
+        EXPECT_EQ(columns.first, c.first) << "columns " << c.first_row << "-" << c.last_row;
+        EXPECT_EQ(columns.count, c.count) << "columns " << c.first_row << "-" << c.last_row;
+    }
+}
+
 // Scaling between whole factors, one axis at a time: output pixel i covers
 // the screen's stretch [i * L / n, (i + 1) * L / n).
 struct AxisCase {

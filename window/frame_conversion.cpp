@@ -38,15 +38,28 @@ std::vector<AxisSample> axis_samples(int screen_length, int output_length) {
     return samples;
 }
 
-RowSpan output_rows(Rect picture, int first_row, int last_row) {
-    if (picture.height <= 0 || first_row > last_row) return {};
-    const std::vector<AxisSample> rows = axis_samples(screen_height, picture.height);
+namespace {
+
+// The output pixels along one axis that show screen pixels first to last.
+RowSpan output_span(int screen_length, int output_length, int first, int last) {
+    if (output_length <= 0 || first > last) return {};
+    const std::vector<AxisSample> samples = axis_samples(screen_length, output_length);
     auto last_shown = [](const AxisSample& s) { return s.first + (s.weight < full_weight ? 1 : 0); };
-    // Both ends of each output row's screen rows only grow down the picture.
-    const auto begin = std::find_if(rows.begin(), rows.end(),
-                                    [&](const AxisSample& s) { return last_shown(s) >= first_row; });
-    const auto end = std::find_if(begin, rows.end(), [&](const AxisSample& s) { return s.first > last_row; });
-    return {static_cast<int>(begin - rows.begin()), static_cast<int>(end - begin)};
+    // Both ends of each output pixel's screen pixels only grow along the axis.
+    const auto begin = std::find_if(samples.begin(), samples.end(),
+                                    [&](const AxisSample& s) { return last_shown(s) >= first; });
+    const auto end = std::find_if(begin, samples.end(), [&](const AxisSample& s) { return s.first > last; });
+    return {static_cast<int>(begin - samples.begin()), static_cast<int>(end - begin)};
+}
+
+}  // namespace
+
+RowSpan output_rows(Rect picture, int first_row, int last_row) {
+    return output_span(screen_height, picture.height, first_row, last_row);
+}
+
+RowSpan output_columns(Rect picture, int first_column, int last_column) {
+    return output_span(screen_width, picture.width, first_column, last_column);
 }
 
 namespace {

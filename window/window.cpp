@@ -240,11 +240,23 @@ void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int f
     convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4, target,
                   first_row, last_row, output == surface ? changed_columns : nullptr, &row_workers_);
     if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
+    // Only the columns that changed in some row go to the screen.
     const RowSpan rows = output_rows(picture, first_row, last_row);
-    const SDL_Rect changed{picture.x, picture.y + rows.first, picture.width, rows.count};
+    ColumnSpan columns{0, screen_width - 1};
+    if (changed_columns && !repaint_) {
+        columns = {screen_width, -1};
+        for (int y = first_row; y <= last_row; ++y) {
+            const ColumnSpan& c = (*changed_columns)[static_cast<std::size_t>(y)];
+            if (c.last < c.first) continue;
+            columns = {std::min(columns.first, c.first), std::max(columns.last, c.last)};
+        }
+    }
+    const RowSpan shown_columns = output_columns(picture, columns.first, columns.last);
+    const SDL_Rect changed{picture.x + shown_columns.first, picture.y + rows.first, shown_columns.count,
+                           rows.count};
     if (output != surface) {
         SDL_Rect place = changed;
-        SDL_Rect from{0, rows.first, picture.width, rows.count};
+        SDL_Rect from{shown_columns.first, rows.first, shown_columns.count, rows.count};
         SDL_BlitSurface(output, &from, surface, &place);
     }
     // After a repaint the bars go out too.

@@ -56,5 +56,8 @@ struct RowSpan {
     int count = 0;
 };
 RowSpan output_rows(Rect picture, int first_row, int last_row);
+// The same for columns: the output columns that show screen columns
+// first_column to last_column.
+RowSpan output_columns(Rect picture, int first_column, int last_column);
 
 }  // namespace screen
