@@ -3,7 +3,7 @@
 // framebuffer), one whole frame at start and after every key, and otherwise
 // SDL_WaitEvent. Escape or closing the window ends it.
 //
-//   bare_sdl WIDTH HEIGHT
+//   bare_sdl WIDTH HEIGHT [X Y]     (centred on the screen without X Y)
 #include <SDL.h>
 
 #include <cstdint>
@@ -30,11 +30,12 @@ void draw_frame(SDL_Window* window, int shade) {
 
 int main(int argc, char** argv) {
     const int width = argc > 2 ? std::atoi(argv[1]) : 1280, height = argc > 2 ? std::atoi(argv[2]) : 960;
+    const int x = argc > 4 ? std::atoi(argv[3]) : SDL_WINDOWPOS_CENTERED,
+              y = argc > 4 ? std::atoi(argv[4]) : SDL_WINDOWPOS_CENTERED;
     // The window's own framebuffer, as the programs have it, not one behind a renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bare_sdl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow("bare_sdl", x, y, width, height, SDL_WINDOW_RESIZABLE);
     if (!window) return 1;
     int shade = 0;
     draw_frame(window, shade);

@@ -32,7 +32,10 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display itself and names it on a pipe: no race with other servers.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
+# A screen wide enough for the bare program's window beside a program's
+# centred one, both wholly visible; its height is that of a 1920x1080 screen,
+# which sets the programs' window size.
+exec 3< <(Xvfb -displayfd 1 -screen 0 3840x1080x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
 read -r _ xvfb_pid <&3
 read -r number <&3 || { echo "measure_window: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$number
@@ -93,13 +96,20 @@ for _ in $(seq "$runs"); do
     start darnepok "$darnepok" && stop
 done
 
-# Keys: menu -> motion page -> menu, simulator steps, the bare program's redraw.
+# Keys: menu -> motion page -> menu, simulator steps, the bare program's
+# redraw. The calculator's keys and the bare program's take turns, both
+# windows open, so that both see the machine in the same state.
+start bare "$bare" $bare_size 0 0
+bare_pid=$pid bare_window=$window
 start quovelin "$quovelin"
 sleep 0.5
 for _ in $(seq "$runs"); do
     key menu_to_motion 1
+    window=$bare_window key bare_key a
     key motion_to_menu x
+    window=$bare_window key bare_key a
 done
+(pid=$bare_pid && stop)
 idle menu
 key menu_to_motion 1
 idle page
@@ -122,7 +132,6 @@ stop
 
 start bare "$bare" $bare_size
 sleep 0.5
-for _ in $(seq "$runs"); do key bare_key a; done
 idle bare
 peak[bare]=$(peak_kb "$pid")
 stop
@@ -130,7 +139,7 @@ stop
 m() { tr ' ' '\n' <<<"$1" | grep . | median; }
 bare_frame=$(m "${frame_ms[bare]}") bare_key_ms=$(m "${final_ms[bare_key]}")
 echo
-echo "Windows of ${size} on a 1920x1080 Xvfb screen, medians of $runs; ratios to the bare SDL program measured in the same run"
+echo "Windows of ${size} on a 3840x1080 Xvfb screen, medians of $runs; ratios to the bare SDL program measured in the same run"
 echo
 echo "| what | quovelin | darnepok | bare SDL |"
 echo "|---|---|---|---|"
