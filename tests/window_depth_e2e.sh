@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # One program's start screen in a real X server (Xvfb) at each colour depth:
-# 8 bits a pixel (whose visuals SDL has no pixel format for), 15, 16 and 24.
+# 8 bits a pixel (whose visuals SDL has no pixel format for), 15, 16 and 24,
+# and at 24 once more with no shared memory (MIT-SHM) between X server and
+# program, as over a network.
 # The window's pixels, read through the window's colormap where there is one,
 # must be the headless replay's screen, scaled.
 #
@@ -27,22 +29,25 @@ for wait in 0 4.5 9 13.5 18; do
     candidates+=("$work/expected-$wait.raw")
 done
 
-for depth in 8 15 16 24; do
-    start_xvfb "1280x1024x$depth"
+for setting in 8 15 16 24 24-without-shared-memory; do
+    depth=${setting%%-*}
+    extra=()
+    [ "$setting" = 24-without-shared-memory ] && extra=(-extension MIT-SHM)
+    start_xvfb "1280x1024x$depth" "${extra[@]}"
 
     (cd "$work/run" && exec "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$program\$" 2>/dev/null | head -1)
-    [ -n "$window" ] || fail "no window titled $program appeared at depth $depth"
+    [ -n "$window" ] || fail "no window titled $program appeared at depth $setting"
     "$probe" match "$window" 20000 "${candidates[@]}" >/dev/null ||
-        fail "at depth $depth the window does not show the start screen"
-    echo "depth $depth: the window shows the start screen"
+        fail "at depth $setting the window does not show the start screen"
+    echo "depth $setting: the window shows the start screen"
 
     kill -TERM "$pid"
     wait "$pid"
     status=$?
     pid=""
-    [ "$status" -eq 0 ] || fail "$program ended with status $status at depth $depth"
+    [ "$status" -eq 0 ] || fail "$program ended with status $status at depth $setting"
     stop_xvfb
 done
 echo "PASS: $program at every colour depth"

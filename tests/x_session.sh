@@ -47,13 +47,15 @@ require_x_tools() {
 # Starts Xvfb with one screen of the given size (1920x1080x24 unless given)
 # and points DISPLAY, SDL and the bell at it: SDL's silent audio driver
 # makes the tones and sounds nothing.
-start_xvfb() {
+start_xvfb() {  # [SCREEN [XVFB_ARGUMENTS...]]
+    local screen=${1:-1920x1080x24}
+    shift || true
     : >"$work/display"
     # Xvfb chooses a free display and writes its number once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 "${1:-1920x1080x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-    [ -s "$work/display" ] || fail "Xvfb did not start (screen ${1:-1920x1080x24})"
+    [ -s "$work/display" ] || fail "Xvfb did not start (screen $screen)"
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
     export SDL_AUDIODRIVER=dummy
