@@ -203,19 +203,42 @@ bool Window::present(const Pixels& pixels) {
     }
     int first_row = 0, last_row = screen_height - 1;
     ChangedColumns changed;
-    if (!repaint_) {
-        first_row = screen_height;
-        last_row = -1;
-        for (int y = 0; y < screen_height; ++y) {
-            const ColumnSpan span = changed_columns(pixels, shown_, y);
-            changed[static_cast<std::size_t>(y)] = span;
-            if (span.last < span.first) continue;
-            first_row = std::min(first_row, y);
-            last_row = y;
+    if (!repaint_ && converts_while_comparing(surface, picture)) {
+        // The first and last rows that differ from what is shown; in between,
+        // each thread finds the changed columns of its screen rows and
+        // converts them: at a whole scale a screen row's output rows are its own.
+        auto row_unchanged = [&](int y) {
+            const auto offset = static_cast<std::ptrdiff_t>(y) * screen_width;
+            return std::memcmp(pixels.data() + offset, shown_.data() + offset, screen_width) == 0;
+        };
+        first_row = 0;
+        while (first_row < screen_height && row_unchanged(first_row)) ++first_row;
+        if (first_row == screen_height) return false;
+        last_row = screen_height - 1;
+        while (row_unchanged(last_row)) --last_row;
+        auto* output = static_cast<std::uint32_t*>(surface->pixels);
+        row_workers_.run(first_row, last_row - first_row + 1, [&](int first, int count) {
+            for (int y = first; y < first + count; ++y)
+                changed[static_cast<std::size_t>(y)] = changed_columns(pixels, shown_, y);
+            convert_frame(pixels, colours_, output, surface->pitch / 4, picture, first, first + count - 1,
+                          &changed);
+        });
+        show(surface, surface, picture, first_row, last_row, &changed);
+    } else {
+        if (!repaint_) {
+            first_row = screen_height;
+            last_row = -1;
+            for (int y = 0; y < screen_height; ++y) {
+                const ColumnSpan span = changed_columns(pixels, shown_, y);
+                changed[static_cast<std::size_t>(y)] = span;
+                if (span.last < span.first) continue;
+                first_row = std::min(first_row, y);
+                last_row = y;
+            }
+            if (first_row > last_row) return false;
         }
-        if (first_row > last_row) return false;
+        put(surface, picture, pixels, first_row, last_row, repaint_ ? nullptr : &changed);
     }
-    put(surface, picture, pixels, first_row, last_row, repaint_ ? nullptr : &changed);
     const auto row_offset = static_cast<std::ptrdiff_t>(first_row) * screen_width;
     std::memcpy(shown_.data() + row_offset, pixels.data() + row_offset,
                 static_cast<std::size_t>(last_row - first_row + 1) * screen_width);
@@ -240,6 +263,19 @@ void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int f
     convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4, target,
                   first_row, last_row, output == surface ? changed_columns : nullptr, &row_workers_);
     if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
+    show(surface, output, picture, first_row, last_row, changed_columns);
+}
+
+// The window's own 32-bit surface at a whole scale, with the colours made for it.
+bool Window::converts_while_comparing(SDL_Surface* surface, Rect picture) const {
+    return picture.width % screen_width == 0 &&
+           picture.height == picture.width / screen_width * screen_height && byte_channels(surface->format) &&
+           !SDL_MUSTLOCK(surface) && surface != x11_frame_ && surface->format->format == colours_format_;
+}
+
+// Hands the converted rows first_row to last_row to the display.
+void Window::show(SDL_Surface* surface, SDL_Surface* output, Rect picture, int first_row, int last_row,
+                  const ChangedColumns* changed_columns) {
     // Only the columns that changed in some row go to the screen.
     const RowSpan rows = output_rows(picture, first_row, last_row);
     ColumnSpan columns{0, screen_width - 1};

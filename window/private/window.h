@@ -47,6 +47,9 @@ private:
     SDL_Surface* output_for(SDL_Surface* surface, Rect picture);
     void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row,
              const ChangedColumns* changed_columns);
+    bool converts_while_comparing(SDL_Surface* surface, Rect picture) const;
+    void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, int first_row, int last_row,
+              const ChangedColumns* changed_columns);
 
     SDL_Window* window_;
     SDL_Surface* painted_ = nullptr;  // the window surface whose bars are black
