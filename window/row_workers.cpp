@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 
 namespace screen {
 
@@ -36,7 +37,7 @@ void RowWorkers::run(int first, int count, const Work& work) {
         return;
     }
     // Consecutive parts of nearly equal size; the caller takes the first.
-    std::vector<Part> split(static_cast<std::size_t>(parts));
+    std::array<Part, max_helpers + 1> split{};
     for (int i = 0, at = first; i < parts; ++i) {
         const int size = count / parts + (i < count % parts ? 1 : 0);
         split[static_cast<std::size_t>(i)] = {at, size};
@@ -48,8 +49,8 @@ void RowWorkers::run(int first, int count, const Work& work) {
             const int index = static_cast<int>(threads_.size());
             threads_.emplace_back([this, index] { helper(index); });
         }
-        parts_.assign(split.begin() + 1, split.end());
-        parts_.resize(threads_.size());  // helpers beyond parts - 1 get an empty part
+        // Helpers beyond parts - 1 get an empty part.
+        std::copy(split.begin() + 1, split.end(), parts_.begin());
         work_ = &work;
         running_ = static_cast<int>(threads_.size());
         ++generation_;

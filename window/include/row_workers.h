@@ -4,6 +4,7 @@
 // waits.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -46,9 +47,9 @@ private:
     std::mutex mutex_;
     std::condition_variable start_, done_;
     const Work* work_ = nullptr;
-    std::vector<Part> parts_;  // parts_[i] is helper i's
-    long generation_ = 0;      // one more for each run handed to the helpers
-    int running_ = 0;          // helpers still working on this generation
+    std::array<Part, max_helpers> parts_{};  // parts_[i] is helper i's
+    long generation_ = 0;                    // one more for each run handed to the helpers
+    int running_ = 0;                        // helpers still working on this generation
     bool stopping_ = false;
 };
 
