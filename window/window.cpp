@@ -203,19 +203,19 @@ bool Window::present(const Pixels& pixels) {
     }
     int first_row = 0, last_row = screen_height - 1;
     ChangedColumns changed;
-    if (!repaint_ && converts_while_comparing(surface, picture)) {
-        // The first and last rows that differ from what is shown; in between,
-        // each thread finds the changed columns of its screen rows and
-        // converts them: at a whole scale a screen row's output rows are its own.
+    if (!repaint_) {
+        // The first and last rows that differ from what is shown.
         auto row_unchanged = [&](int y) {
             const auto offset = static_cast<std::ptrdiff_t>(y) * screen_width;
             return std::memcmp(pixels.data() + offset, shown_.data() + offset, screen_width) == 0;
         };
-        first_row = 0;
         while (first_row < screen_height && row_unchanged(first_row)) ++first_row;
         if (first_row == screen_height) return false;
-        last_row = screen_height - 1;
         while (row_unchanged(last_row)) --last_row;
+    }
+    if (!repaint_ && converts_while_comparing(surface, picture)) {
+        // Each thread finds the changed columns of its screen rows and converts
+        // them: at a whole scale a screen row's output rows are its own.
         auto* output = static_cast<std::uint32_t*>(surface->pixels);
         row_workers_.run(first_row, last_row - first_row + 1, [&](int first, int count) {
             for (int y = first; y < first + count; ++y)
@@ -226,16 +226,8 @@ bool Window::present(const Pixels& pixels) {
         show(surface, surface, picture, first_row, last_row, &changed);
     } else {
         if (!repaint_) {
-            first_row = screen_height;
-            last_row = -1;
-            for (int y = 0; y < screen_height; ++y) {
-                const ColumnSpan span = changed_columns(pixels, shown_, y);
-                changed[static_cast<std::size_t>(y)] = span;
-                if (span.last < span.first) continue;
-                first_row = std::min(first_row, y);
-                last_row = y;
-            }
-            if (first_row > last_row) return false;
+            for (int y = first_row; y <= last_row; ++y)
+                changed[static_cast<std::size_t>(y)] = changed_columns(pixels, shown_, y);
         }
         put(surface, picture, pixels, first_row, last_row, repaint_ ? nullptr : &changed);
     }
