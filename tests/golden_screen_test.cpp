@@ -7,6 +7,7 @@
 // rewrites the golden files when a change is meant; no test writes them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <span>
@@ -62,6 +63,29 @@ TEST_P(GoldenScreen, MatchesItsRecordedScreen) {
                       << written(golden::difference_picture(replayed.pixels, expected),
                                  golden::difference_colours(), difference);
     }
+}
+
+TEST(GoldenDifference, MarksTheDifferingPixelsOverTheGoldenScreen) {
+    screen::Pixels golden_screen{}, shown{};
+    for (std::size_t i = 0; i < golden_screen.size(); ++i)
+        golden_screen[i] = static_cast<std::uint8_t>(i % 16);
+    shown = golden_screen;
+    shown[0] = 15;
+    shown[screen_model::index(639, 479)] = 0;
+    screen::Pixels expected = golden_screen;
+    expected[0] = expected[screen_model::index(639, 479)] = 16;
+    EXPECT_EQ(golden::difference_picture(shown, golden_screen), expected);
+
+    const auto& colours = golden::difference_colours();
+    ASSERT_EQ(colours.size(), 17u);
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(colours[i].red, screen::palette[i].red / 3) << i;
+        EXPECT_EQ(colours[i].green, screen::palette[i].green / 3) << i;
+        EXPECT_EQ(colours[i].blue, screen::palette[i].blue / 3) << i;
+    }
+    EXPECT_EQ(colours[16].red, 255);
+    EXPECT_EQ(colours[16].green, 0);
+    EXPECT_EQ(colours[16].blue, 255);
 }
 
 std::string case_name(const testing::TestParamInfo<golden::GoldenCase>& param) { return param.param.name; }
