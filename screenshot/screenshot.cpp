@@ -4,6 +4,7 @@
 #include <png.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +37,7 @@ bool closed_cleanly(File file, const std::string& path, std::string* error) {
 #ifndef LORPAVIN_NO_PNG
 // An 8-bit palette PNG; libpng reports failures by longjmp, so nothing with a
 // destructor lives in this function's frame across png calls.
-bool encode_png(std::FILE* file, const Pixels& pixels) {
+bool encode_png(std::FILE* file, const Pixels& pixels, std::span<const Rgb> colours) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -47,12 +48,11 @@ bool encode_png(std::FILE* file, const Pixels& pixels) {
     png_init_io(png, file);
     png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[16];
-    for (int i = 0; i < 16; ++i) {
-        colours[i] = {palette[static_cast<std::size_t>(i)].red, palette[static_cast<std::size_t>(i)].green,
-                      palette[static_cast<std::size_t>(i)].blue};
+    png_color entries[PNG_MAX_PALETTE_LENGTH];
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        entries[i] = {colours[i].red, colours[i].green, colours[i].blue};
     }
-    png_set_PLTE(png, info, colours, 16);
+    png_set_PLTE(png, info, entries, static_cast<int>(colours.size()));
     png_write_info(png, info);
     for (int y = 0; y < screen_height; ++y) {
         png_write_row(png, pixels.data() + static_cast<std::size_t>(y * screen_width));
@@ -62,20 +62,84 @@ bool encode_png(std::FILE* file, const Pixels& pixels) {
     return true;
 }
 
+// Why a PNG's header and palette are not those of a screen (nullptr when they are).
+const char* unlike_screen(png_structp png, png_infop info) {
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, type = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
+    if (width != screen_width || height != screen_height) return "not 640 x 480 pixels";
+    if (type != PNG_COLOR_TYPE_PALETTE) return "not a palette PNG";
+    if (interlace != PNG_INTERLACE_NONE) return "interlaced";
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (!png_get_PLTE(png, info, &colours, &count) || count > static_cast<int>(palette.size())) {
+        return "not in the screen's 16 colours";
+    }
+    for (int i = 0; i < count; ++i) {
+        const Rgb& own = palette[static_cast<std::size_t>(i)];
+        if (colours[i].red != own.red || colours[i].green != own.green || colours[i].blue != own.blue) {
+            return "not in the screen's colours, numbered as the screen numbers them";
+        }
+    }
+    return nullptr;
+}
+
+// Reads a palette PNG of the screen's size and colours into pixels; *why, when
+// it is not one. As in encode_png, nothing with a destructor lives across png calls.
+bool decode_png(std::FILE* file, Pixels* pixels, const char** why) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *why = "not a whole PNG";
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    *why = unlike_screen(png, info);
+    if (*why == nullptr) {
+        png_set_packing(png);
+        png_read_update_info(png, info);
+        for (int y = 0; y < screen_height; ++y) {
+            png_read_row(png, pixels->data() + static_cast<std::size_t>(y * screen_width), nullptr);
+        }
+        png_read_end(png, nullptr);
+        png_colorp colours = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &colours, &count);
+        if (std::any_of(pixels->begin(), pixels->end(), [count](std::uint8_t c) { return c >= count; })) {
+            *why = "a colour number outside its palette";
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return *why == nullptr;
+}
+
 #endif
 
 }  // namespace
 
 bool write_png(const Pixels& pixels, const std::string& path, std::string* error) {
+    return write_palette_png(pixels, palette, path, error);
+}
+
+bool write_palette_png(const Pixels& pixels, std::span<const Rgb> colours, const std::string& path,
+                       std::string* error) {
 #ifdef LORPAVIN_NO_PNG
     // The WebAssembly build has no libpng.
     (void)pixels;
+    (void)colours;
     if (error) *error = "cannot write " + path + ": this build writes raw screens only, not PNG";
     return false;
 #else
+    if (colours.empty() || colours.size() > PNG_MAX_PALETTE_LENGTH) {
+        if (error) *error = "cannot write " + path + ": a palette PNG has 1 to 256 colours";
+        return false;
+    }
     File file = open_for_writing(path, error);
     if (!file) return false;
-    if (!encode_png(file.get(), pixels)) {
+    if (!encode_png(file.get(), pixels, colours)) {
         if (error) *error = "cannot encode PNG " + path;
         return false;
     }
@@ -96,6 +160,26 @@ bool write_raw(const Pixels& pixels, const std::string& path, std::string* error
 bool write_screen(const Pixels& pixels, const std::string& path, std::string* error) {
     const bool png = path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
     return png ? write_png(pixels, path, error) : write_raw(pixels, path, error);
+}
+
+bool read_png(const std::string& path, Pixels* pixels, std::string* error) {
+#ifdef LORPAVIN_NO_PNG
+    (void)pixels;
+    if (error) *error = "cannot read " + path + ": this build reads no PNG";
+    return false;
+#else
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const char* why = nullptr;
+    if (!decode_png(file.get(), pixels, &why)) {
+        if (error) *error = "cannot read " + path + ": " + (why ? why : "out of memory");
+        return false;
+    }
+    return true;
+#endif
 }
 
 }  // namespace screen

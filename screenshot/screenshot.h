@@ -1,7 +1,9 @@
 // Writing the screen to a file: PNG in the palette's 8-bit levels, or raw
-// colour indices (307,200 bytes, row by row from the top left).
+// colour indices (307,200 bytes, row by row from the top left); and reading
+// such a PNG back.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "screen_services.h"
@@ -10,8 +12,16 @@ namespace screen {
 
 // Both return false, with a message in *error, when the file cannot be written.
 bool write_png(const Pixels& pixels, const std::string& path, std::string* error);
+// A palette PNG whose colour numbers stand for colours of one's own (at most 256).
+bool write_palette_png(const Pixels& pixels, std::span<const Rgb> colours, const std::string& path,
+                       std::string* error);
 bool write_raw(const Pixels& pixels, const std::string& path, std::string* error);
 // PNG when the path ends in ".png", raw otherwise.
 bool write_screen(const Pixels& pixels, const std::string& path, std::string* error);
+
+// Reads a 640 x 480 palette PNG whose colours are the screen's own, numbered
+// as they are (as write_png writes it). Returns false, with a message in
+// *error, for any other file or one that cannot be read.
+bool read_png(const std::string& path, Pixels* pixels, std::string* error);
 
 }  // namespace screen

@@ -1,0 +1,69 @@
+// Writes the golden screens and text outputs anew: golden_update FOLDER
+// (tools/update_golden.sh runs it on tests/golden). Only a file whose pixels or
+// bytes change is rewritten, and each one that is, is named.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "golden_screens.h"
+#include "screen_model.h"
+#include "screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_screen(const fs::path& png, const screen::Pixels& pixels) {
+    screen::Pixels kept{};
+    return screen::read_png(png.string(), &kept, nullptr) && kept == pixels;
+}
+
+bool write_text(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// 0 when the case's files hold its replay, now or after rewriting them.
+int update(const golden::GoldenCase& c, const fs::path& folder, int* changed) {
+    const golden::Replayed replayed = golden::replay_case(c);
+    if (replayed.status != 0) {
+        std::cerr << c.name << ": the replay failed (" << replayed.status << "): " << replayed.errors;
+        return 1;
+    }
+    const fs::path png = folder / (c.name + ".png"), text = folder / (c.name + ".txt");
+    if (!same_screen(png, replayed.pixels)) {
+        std::string error;
+        if (!screen::write_png(replayed.pixels, png.string(), &error)) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+        std::cout << "written: " << png.string() << "\n";
+        ++*changed;
+    }
+    if (screen_model::read_file(text) != replayed.text || !fs::exists(text)) {
+        if (!write_text(text, replayed.text)) {
+            std::cerr << "cannot write " << text.string() << "\n";
+            return 1;
+        }
+        std::cout << "written: " << text.string() << "\n";
+        ++*changed;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || !fs::is_directory(argv[1])) {
+        std::cerr << "usage: golden_update FOLDER (an existing folder, tests/golden)\n";
+        return 2;
+    }
+    int failed = 0, changed = 0;
+    const auto cases = golden::golden_cases();
+    for (const auto& c : cases) failed += update(c, argv[1], &changed);
+    std::cout << cases.size() << " cases, " << changed << " files written, " << failed << " failed\n";
+    return failed == 0 ? 0 : 1;
+}
