@@ -243,17 +243,35 @@
 
     // The settings file: a dropped file, or one chosen with the button, takes
     // the place of quovelin.dat; the program reads it when it next reads its
-    // settings. Reloading the page brings the standard file back.
+    // settings. Reloading the page brings the standard file back. A file read
+    // before the program is ready waits for it (the page's own files are
+    // written first), and is then in place before the program first reads
+    // its settings. The newest file wins: a read that ends after a newer file
+    // came is dropped.
     const settingsFile = document.getElementById("settings-file");
+    let newestSettings = 0;
+    let waitingSettings = null;
+    function placeSettings({ name, contents }) {
+        window.Module.FS.writeFile("/quovelin.dat", new Uint8Array(contents), { canOwn: true });
+        status.textContent = `quovelin.dat: ${name} (${contents.byteLength} bytes)`;
+    }
     function useSettingsFile(file) {
         if (!file || !settingsFile) return;
+        const number = ++newestSettings;
+        waitingSettings = null;
         status.textContent = `${file.name} lezen…`;
         file.arrayBuffer().then(
             (contents) => {
-                window.Module.FS.writeFile("/quovelin.dat", new Uint8Array(contents), { canOwn: true });
-                status.textContent = `quovelin.dat: ${file.name} (${contents.byteLength} bytes)`;
+                if (number !== newestSettings) return;
+                if (ready) {
+                    placeSettings({ name: file.name, contents });
+                } else {
+                    waitingSettings = { name: file.name, contents };
+                    status.textContent = `${file.name} gelezen; wacht op het programma…`;
+                }
             },
             (error) => {
+                if (number !== newestSettings) return;
                 status.textContent = `${file.name} is niet te lezen (${error.name})`;
             });
     }
@@ -310,6 +328,8 @@
         onRuntimeInitialized: () => {
             ready = true;
             page.runtimeReady = performance.now();
+            if (waitingSettings) placeSettings(waitingSettings);
+            waitingSettings = null;
         },
     };
     window.lorpavin = page;

@@ -61,21 +61,70 @@ function stopClockAtNoon() {
     window.Date = StoppedDate;
 }
 
+// The program's WebAssembly compiled only once releaseProgram() is called, as
+// on a slow machine: the page is there, the program not yet.
+function holdProgram() {
+    const instantiate = WebAssembly.instantiate;
+    const released = new Promise((resolve) => {
+        window.releaseProgram = resolve;
+    });
+    WebAssembly.instantiate = (...args) => released.then(() => instantiate.apply(WebAssembly, args));
+}
+
+// Reads of the files named in heldReads.names start only when the test lets
+// them go, heldReads.release(name), which resolves when the page has had the
+// read's result: so the test decides which of two reads ends first.
+function holdReads() {
+    const arrayBuffer = Blob.prototype.arrayBuffer;
+    const waiting = new Map();
+    window.heldReads = {
+        names: new Set(),
+        waiting: (name) => waiting.has(name),
+        async release(name) {
+            const start = waiting.get(name);
+            waiting.delete(name);
+            await start().catch(() => {});
+            await new Promise((resolve) => setTimeout(resolve, 0));
+        },
+    };
+    Blob.prototype.arrayBuffer = function () {
+        if (!window.heldReads.names.has(this.name)) return arrayBuffer.call(this);
+        return new Promise((resolve) => {
+            waiting.set(this.name, () => {
+                const read = arrayBuffer.call(this);
+                resolve(read);
+                return read;
+            });
+        });
+    };
+}
+
 // One page of the site, open in its own tab, with what its console said.
 export class Session {
     // The page from file://, or from base (an http:// address) when given.
-    static async open(browser, site, program, { stopClock = true, viewport, base } = {}) {
+    // With started false, the program is held before it starts (see
+    // holdProgram) and open does not wait for it.
+    static async open(browser, site, program, { stopClock = true, viewport, base, started = true } = {}) {
         const page = await browser.newPage();
         const session = new Session(page, program);
         if (viewport) await page.setViewport(viewport);
         if (stopClock) await page.evaluateOnNewDocument(stopClockAtNoon);
+        if (!started) await page.evaluateOnNewDocument(holdProgram);
+        await page.evaluateOnNewDocument(holdReads);
         page.on("console", (message) => {
             if (message.type() === "error") session.consoleErrors.push(message.text());
         });
         page.on("pageerror", (error) => session.consoleErrors.push(`page error: ${error.message}`));
         await page.goto(base ? `${base}/${program}.html` : `file://${path.resolve(site, program + ".html")}`);
-        await session.settle(0);
+        if (started) await session.settle(0);
         return session;
+    }
+
+    // Lets a program held by open({ started: false }) start, until it waits
+    // for its first key.
+    async start() {
+        await this.page.evaluate(() => window.releaseProgram());
+        await this.settle(0);
     }
 
     constructor(page, program) {

@@ -52,15 +52,33 @@ async function expectTextScreen(session, keys, name, settings, { waiting = false
 }
 
 // A settings file dropped on the page, as a file dragged from the desktop is.
-async function drop(session, bytes, name = "quovelin.dat") {
-    await session.page.evaluate(async (base64, fileName) => {
+function dropFile(session, bytes, name) {
+    return session.page.evaluate(async (base64, fileName) => {
         const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
         const transfer = new DataTransfer();
         transfer.items.add(new File([data], fileName));
         document.getElementById("stage").dispatchEvent(
             new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }, Buffer.from(bytes).toString("base64"), name);
+}
+
+// Dropped, and in place.
+async function drop(session, bytes, name = "quovelin.dat") {
+    await dropFile(session, bytes, name);
     await session.page.waitForFunction(() => /^quovelin\.dat: /.test(document.getElementById("status").textContent));
+}
+
+const statusLine = (session) => session.page.$eval("#status", (status) => status.textContent);
+
+// The settings file the program reads when it next reads its settings.
+async function settingsInPlace(session) {
+    const base64 = await session.page.evaluate(() => {
+        const bytes = Module.FS.readFile("/quovelin.dat");
+        let text = "";
+        for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+        return btoa(text);
+    });
+    return Buffer.from(base64, "base64");
 }
 
 // A large dropped file made in the page itself: `lead`, then `fill` to `size`.
@@ -185,6 +203,70 @@ test("a dropped or chosen settings file is read by the data screen's 5 and by a 
     await expectScreen(s, ["1"], "motion page of a new start with the chosen file", chosen);
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
+});
+
+test("a settings file that comes while the page starts is put in place when the program is ready", async (browser) => {
+    const settings = Buffer.from("6.5\r\n12\r\n5.837\r\n15000\r\n8\r\n");
+    const cases = [
+        { name: "dropped, read before the program is ready", chosen: false, readFirst: true },
+        { name: "chosen, read before the program is ready", chosen: true, readFirst: true },
+        { name: "dropped, read once the program runs", chosen: false, readFirst: false },
+    ];
+    for (const c of cases) {
+        const s = await Session.open(browser, site, "quovelin", { started: false });
+        await s.page.evaluate(() => window.heldReads.names.add("early.dat"));
+        if (c.chosen) {
+            const file = `${replay.work}/early.dat`;
+            fs.writeFileSync(file, settings);
+            await (await s.page.$("#settings-file")).uploadFile(file);
+        } else {
+            await dropFile(s, settings, "early.dat");
+        }
+        assert.equal(await s.page.evaluate(() => window.heldReads.waiting("early.dat")), true, `${c.name}: no read`);
+        assert.equal(await statusLine(s), "early.dat lezen\u2026", c.name);
+        const read = () => s.page.evaluate(() => window.heldReads.release("early.dat"));
+        if (c.readFirst) {
+            await read();
+            assert.equal(await statusLine(s), "early.dat gelezen; wacht op het programma\u2026", c.name);
+            await s.start();
+        } else {
+            await s.start();
+            await read();
+        }
+        assert.equal(await statusLine(s), `quovelin.dat: early.dat (${settings.length} bytes)`, c.name);
+        assert.deepEqual(await settingsInPlace(s), settings, `${c.name}: the file in place`);
+        // Read before the program started, the file is the one it starts with.
+        if (!c.readFirst) await newStart(s);
+        await s.press("1");
+        await expectScreen(s, ["1"], `${c.name}: motion page`, settings);
+        assert.deepEqual(s.consoleErrors, [], c.name);
+        await s.close();
+    }
+});
+
+test("of two quick drops the newest is put in place, though the older one's read ends later", async (browser) => {
+    const older = Buffer.from("6.5\r\n12\r\n5.837\r\n15000\r\n8\r\n");
+    const newest = Buffer.from("4\n9\n5.837\n80\n9\n");
+    assert.equal(newest.length, 15);
+    for (const starting of [false, true]) {
+        const name = starting ? "while the page starts" : "while the program runs";
+        const s = await Session.open(browser, site, "quovelin", { started: !starting });
+        await s.page.evaluate(() => window.heldReads.names.add("older.dat"));
+        await dropFile(s, older, "older.dat");
+        await dropFile(s, newest, "newest.dat");
+        if (starting) await s.start();
+        const placed = "quovelin.dat: newest.dat (15 bytes)";
+        await s.page.waitForFunction((text) => document.getElementById("status").textContent === text,
+                                     { timeout: 5000 }, placed);
+        await s.page.evaluate(() => window.heldReads.release("older.dat"));
+        assert.equal(await statusLine(s), placed, name);
+        assert.deepEqual(await settingsInPlace(s), newest, `${name}: the file in place`);
+        await newStart(s);
+        await s.press("1");
+        await expectScreen(s, ["1"], `${name}: motion page`, newest);
+        assert.deepEqual(s.consoleErrors, [], name);
+        await s.close();
+    }
 });
 
 test("bad settings files are read as the program reads them, the report also in the console", async (browser) => {
