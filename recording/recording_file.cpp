@@ -27,13 +27,16 @@ Place place_of(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Whether a recording at place (which status describes, when it exists) would
 // be one of the program's own files.
 std::string_view own_file_at(const Place& place, const struct stat* status,
                              std::span<const std::string_view> program_files) {
-    struct stat here {}, folder {};
+    struct stat here {
+    }, folder{};
     const bool places_known = stat(".", &here) == 0 && stat(place.folder.c_str(), &folder) == 0;
     for (std::string_view file : program_files) {
         struct stat own {};
@@ -48,7 +51,8 @@ std::string_view own_file_at(const Place& place, const struct stat* status,
 
 // Why path can take no recording, or "" when it can: an existing file must be
 // a regular file, not a link, that takes writes.
-std::string refusal(const std::string& path, const Place& place, std::span<const std::string_view> program_files) {
+std::string refusal(const std::string& path, const Place& place,
+                    std::span<const std::string_view> program_files) {
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) {
         if (errno != ENOENT || place.name.empty()) return std::strerror(errno);
@@ -72,12 +76,15 @@ int make_new_file(const Place& place, std::string* made) {
     std::mt19937 random(seed());
     const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
-    const std::string start = (place.folder == "." ? "" : place.folder == "/" ? "/" : place.folder + "/") + "." +
-                              place.name.substr(0, longest_kept_name) + ".";
+    const std::string start = (place.folder == "."   ? ""
+                               : place.folder == "/" ? "/"
+                                                     : place.folder + "/") +
+                              "." + place.name.substr(0, longest_kept_name) + ".";
     for (int attempt = 0; attempt < attempts_at_a_new_name; ++attempt) {
         *made = start;
         for (int i = 0; i < 6; ++i) *made += letters[letter(random)];
-        const int descriptor = open(made->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int descriptor =
+            open(made->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
     return -1;

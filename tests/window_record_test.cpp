@@ -24,7 +24,8 @@ namespace {
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -159,7 +160,8 @@ TEST_F(WindowRecordTest, ARecordingThatStopsShortShowsInTheTitleAndTheStatus) {
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(title, "testprog: recording stopped: No space left on device");
-    EXPECT_EQ(errors, "testprog: cannot write the recording " + full.string() + ": No space left on device\n");
+    EXPECT_EQ(errors,
+              "testprog: cannot write the recording " + full.string() + ": No space left on device\n");
     const std::string file = screen_model::read_file(full);
     ASSERT_GT(file.size(), 3000u);
     EXPECT_EQ(file.back(), '\n');
