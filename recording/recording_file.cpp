@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace screen {
@@ -50,9 +51,10 @@ std::string_view own_file_at(const Place& place, const struct stat* status,
 }
 
 // Why path can take no recording, or "" when it can: an existing file must be
-// a regular file, not a link, that takes writes.
+// a regular file, not a link, that takes writes. *permissions are an existing
+// file's, which the recording keeps.
 std::string refusal(const std::string& path, const Place& place,
-                    std::span<const std::string_view> program_files) {
+                    std::span<const std::string_view> program_files, std::optional<mode_t>* permissions) {
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) {
         if (errno != ENOENT || place.name.empty()) return std::strerror(errno);
@@ -67,6 +69,7 @@ std::string refusal(const std::string& path, const Place& place,
     const int descriptor = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return std::strerror(errno);
     close(descriptor);
+    *permissions = status.st_mode & 0777;
     return "";
 }
 
@@ -96,7 +99,8 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path,
                                                      std::span<const std::string_view> program_files,
                                                      std::string* error) {
     const Place place = place_of(path);
-    *error = refusal(path, place, program_files);
+    std::optional<mode_t> permissions;
+    *error = refusal(path, place, program_files, &permissions);
     if (!error->empty()) return nullptr;
     std::string new_path;
     const int descriptor = make_new_file(place, &new_path);
@@ -104,6 +108,7 @@ std::unique_ptr<RecordingFile> RecordingFile::create(const std::string& path,
         *error = "cannot make a new file in " + place.folder + ": " + std::strerror(errno);
         return nullptr;
     }
+    if (permissions) fchmod(descriptor, *permissions);
     return std::unique_ptr<RecordingFile>(new RecordingFile(path, new_path, descriptor));
 }
 

@@ -3,6 +3,7 @@
 // name that exists, a symbolic link included, is ever opened), and takes that
 // file's place by rename, all at once, only when asked: until then the file
 // of that name is left as it was. One that never takes its place is removed.
+// It has the permissions of the file it replaces.
 //
 // Refused before anything is made: a name that is a symbolic link (it is never
 // followed), a folder, a pipe or a device, a file that does not take writes,

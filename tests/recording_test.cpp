@@ -267,6 +267,9 @@ TEST(RecordingFiles, TheNewFileTakesTheOldOnesPlaceOnlyWhenAsked) {
     const auto path = dir.path() / "keys" / "old.keys";
     for (const bool put : {false, true}) {
         dir.write("keys/old.keys", "# old\n");
+        // Kept private: the recording that replaces it keeps its permissions.
+        std::filesystem::permissions(
+            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         std::filesystem::create_hard_link(path, dir.path() / "other-name.keys");
         {
             auto file = recording_file(path);
@@ -284,6 +287,8 @@ TEST(RecordingFiles, TheNewFileTakesTheOldOnesPlaceOnlyWhenAsked) {
             }
         }
         EXPECT_EQ(dir.read("keys/old.keys"), put ? "# new\nwait:1.00 a\nwait:2.00 b\n" : "# old\n");
+        EXPECT_EQ(std::filesystem::status(path).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         // The old file is replaced, not written over: its other name keeps it.
         EXPECT_EQ(dir.read("other-name.keys"), "# old\n");
         std::vector<std::string> names;
