@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "screen_model.h"
 #include "screenshot_file.h"
 #include "test_support.h"
@@ -114,6 +116,88 @@ TEST(SaveScreenshot, WhenNoFolderTakesItTheFirstReasonIsGiven) {
     const auto shot = screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {blocked, also});
     EXPECT_FALSE(shot.path);
     EXPECT_EQ(shot.error, "cannot make the folder " + blocked.string() + ": Not a directory");
+}
+
+// Pictures folders that cannot be used, each made in a scratch folder: the
+// picture goes into the next folder, and the reason is the one given when no
+// folder takes it. A folder that only a normal user is kept out of is
+// skipped where the test runs as root.
+struct UnusableCase {
+    const char* name;
+    fs::path (*make)(const fs::path& scratch);
+    const char* reason;
+    bool root_gets_in = false;
+};
+
+const UnusableCase unusable_cases[] = {
+    {"UnderASymbolicLinkLoop",
+     [](const fs::path& scratch) {
+         fs::create_directory_symlink("loop", scratch / "loop");
+         return scratch / "loop" / "Pictures";
+     },
+     "Too many levels of symbolic links"},
+    {"NameTooLong", [](const fs::path& scratch) { return scratch / std::string(300, 'p') / "Pictures"; },
+     "File name too long"},
+    {"APlainFile",
+     [](const fs::path& scratch) {
+         std::ofstream(scratch / "Pictures") << "a file where the folder should be";
+         return scratch / "Pictures";
+     },
+     "Not a directory"},
+    {"UnderAPlainFile",
+     [](const fs::path& scratch) {
+         std::ofstream(scratch / "home") << "a file where the folder should be";
+         return scratch / "home" / "Pictures";
+     },
+     "Not a directory"},
+    {"UnderAFolderClosedToTheUser",
+     [](const fs::path& scratch) {
+         fs::create_directories(scratch / "theirs" / "Pictures");
+         fs::permissions(scratch / "theirs", fs::perms::none);
+         return scratch / "theirs" / "Pictures";
+     },
+     "Permission denied", true},
+    {"ReadOnly",
+     [](const fs::path& scratch) {
+         fs::create_directories(scratch / "Pictures");
+         fs::permissions(scratch / "Pictures", fs::perms::owner_read | fs::perms::owner_exec);
+         return scratch / "Pictures";
+     },
+     "Permission denied", true},
+};
+
+class UnusablePicturesFolder : public testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusablePicturesFolder, GivesWayToTheNextAndIsTheReasonWhenNoneTakesIt) {
+    const UnusableCase& c = GetParam();
+    if (c.root_gets_in && geteuid() == 0) GTEST_SKIP() << "root is let into any folder";
+    testing_support::TempDir dir;
+    fs::create_directories(dir.path() / "scratch");
+    const fs::path folder = c.make(dir.path() / "scratch");
+    fs::create_directories(dir.path() / "here");
+    const auto shot =
+        screen::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), {folder, dir.path() / "here"});
+    EXPECT_EQ(shot.path, dir.path() / "here" / "quovelin-20261224-101500.png") << shot.error;
+    const auto none = screen::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), {folder});
+    EXPECT_FALSE(none.path);
+    EXPECT_NE(none.error.find(folder.string()), std::string::npos) << none.error;
+    EXPECT_NE(none.error.find(c.reason), std::string::npos) << none.error;
+    std::error_code ignored;
+    fs::permissions(dir.path() / "scratch" / "theirs", fs::perms::owner_all, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnusablePicturesFolder, testing::ValuesIn(unusable_cases),
+                         [](const testing::TestParamInfo<UnusableCase>& p) { return p.param.name; });
+
+// A folder in which nothing can be made whoever asks, as a read-only one.
+TEST(SaveScreenshot, AFolderInWhichNoFileCanBeMadeGivesWayToTheNext) {
+    testing_support::TempDir dir;
+    const auto shot =
+        screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {"/proc", dir.path()});
+    EXPECT_EQ(shot.path, dir.path() / "darnepok-20261224-101500.png") << shot.error;
+    const auto none = screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {"/proc"});
+    EXPECT_FALSE(none.path);
+    EXPECT_EQ(none.error.rfind("cannot write in /proc: ", 0), 0u) << none.error;
 }
 
 TEST(ScreenshotTitle, SaysWhereThePictureWentOrWhyNot) {

@@ -110,11 +110,14 @@ SavedScreenshot save_screenshot(const Pixels& pixels, const std::string& program
     SavedScreenshot saved;
     const std::string base = program + "-" + stamp(local_time);
     for (const fs::path& folder : folders) {
-        std::error_code made;
+        // A folder whose status cannot be read (a symbolic-link loop, a name
+        // too long, a folder closed to the user on the way) is one that
+        // cannot be made.
+        std::error_code made, unreadable;
         fs::create_directories(folder, made);
         std::string error;
         std::optional<fs::path> path;
-        if (made && !fs::is_directory(folder)) {
+        if (made && !fs::is_directory(folder, unreadable)) {
             error = "cannot make the folder " + folder.string() + ": " + made.message();
         } else {
             path = claim_name(folder, base, &error);
