@@ -41,6 +41,13 @@ std::string no_window_reason() {
     return std::string("cannot open a window: ") + SDL_GetError();
 }
 
+std::string no_picture_reason(const std::string& sdl_error) {
+    const std::string display =
+        !environment("DISPLAY").empty() ? "the X11 display " + environment("DISPLAY") : "this display";
+    return "cannot show the screen on " + display +
+           ": its windows' pixels have a format this program cannot write (" + sdl_error + ")";
+}
+
 // With no session bus address and no per-user bus socket, libdbus would try
 // to start a bus for the X display whenever SDL starts its video, looking for
 // dbus-launch along the whole PATH (13 tries here) and leaving a bus daemon
@@ -117,15 +124,27 @@ std::unique_ptr<Window> Window::open(std::string_view title, std::string* error)
         return nullptr;
     }
     const Size size = window_size(usable_desktop());
-    SDL_Window* window =
-        SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(
+        std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // A display whose pixels neither SDL nor Xlib can be given is refused
+    // before the window is seen, rather than left black.
+    if (!SDL_GetWindowSurface(window)) {
+        const std::string reason = SDL_GetError();
+        if (!X11Picture(window).usable()) {
+            if (error) *error = no_picture_reason(reason);
+            SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+    }
     SDL_SetWindowMinimumSize(window, screen_width, screen_height);
+    SDL_ShowWindow(window);
     return std::unique_ptr<Window>(new Window(window));
 }
 
