@@ -123,7 +123,8 @@ std::unique_ptr<Window> Window::open(std::string_view title, std::string* error)
         if (error) *error = no_window_reason();
         return nullptr;
     }
-    const Size size = window_size(usable_desktop());
+    const Size desktop = usable_desktop();
+    const Size size = window_size(desktop);
     SDL_Window* window = SDL_CreateWindow(
         std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -143,7 +144,8 @@ std::unique_ptr<Window> Window::open(std::string_view title, std::string* error)
             return nullptr;
         }
     }
-    SDL_SetWindowMinimumSize(window, screen_width, screen_height);
+    const Size smallest = minimum_window_size(desktop);
+    SDL_SetWindowMinimumSize(window, smallest.width, smallest.height);
     SDL_ShowWindow(window);
     return std::unique_ptr<Window>(new Window(window));
 }
