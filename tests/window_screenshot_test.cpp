@@ -1,10 +1,14 @@
 // Where the window's screenshots go and what they are called, without a window.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "screen_model.h"
@@ -64,6 +68,30 @@ TEST(ScreenshotFolders, ThePicturesFolderFirstThenTheCurrentFolder) {
     // Started in the pictures folder: tried once.
     lookup.current = dir.path() / "home" / "Bilder";
     EXPECT_EQ(screen::screenshot_folders(lookup), (std::vector<fs::path>{dir.path() / "home" / "Bilder"}));
+}
+
+// A user-dirs.dirs that is no plain file (a named pipe nobody writes to, an
+// endless device, a folder) says nothing, at once.
+TEST(ScreenshotFolders, AUserDirsFileThatIsNoPlainFileSaysNothing) {
+    testing_support::TempDir dir;
+    const PicturesLookup lookup{dir.path() / "home", dir.path() / "config", std::nullopt,
+                                dir.path() / "here"};
+    const std::vector<fs::path> standard{dir.path() / "home" / "Pictures", dir.path() / "here"};
+    const fs::path file = dir.path() / "config" / "user-dirs.dirs";
+    fs::create_directories(dir.path() / "config");
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    auto looked_up = std::async(std::launch::async, [&] { return screen::screenshot_folders(lookup); });
+    if (looked_up.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "still waiting for a writer to the named pipe after 10 s";
+        ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));  // let it go
+    }
+    EXPECT_EQ(looked_up.get(), standard);
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+    EXPECT_EQ(screen::screenshot_folders(lookup), standard);
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_EQ(screen::screenshot_folders(lookup), standard);
 }
 
 std::tm christmas_eve() {
