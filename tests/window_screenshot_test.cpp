@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "screen_model.h"
@@ -146,15 +148,53 @@ TEST(SaveScreenshot, WhenNoFolderTakesItTheFirstReasonIsGiven) {
     EXPECT_EQ(shot.error, "cannot make the folder " + blocked.string() + ": Not a directory");
 }
 
+// Where the test runs as root, who is let into any folder, a normal user's
+// screenshot is saved by the user nobody in a child process.
+screen::SavedScreenshot save_as_normal_user(const std::vector<fs::path>& folders) {
+    auto save = [&] {
+        return screen::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), folders);
+    };
+    if (geteuid() != 0) return save();
+    int ends[2];
+    if (pipe(ends) != 0) return {std::nullopt, "no pipe for the child"};
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        constexpr uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(1);
+        // The child ends here whatever happens: it never goes on with the tests.
+        screen::SavedScreenshot shot;
+        try {
+            shot = save();
+        } catch (const std::exception& e) {
+            shot = {std::nullopt, std::string("the user nobody's screenshot threw: ") + e.what()};
+        }
+        const std::string text = (shot.path ? shot.path->string() : "") + '\0' + shot.error;
+        _exit(::write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string text;
+    char block[4096];
+    for (ssize_t got; (got = ::read(ends[0], block, sizeof block)) > 0;)
+        text.append(block, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::size_t end = text.find('\0');
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || end == std::string::npos)
+        return {std::nullopt, "the screenshot as the user nobody did not come back"};
+    return {end == 0 ? std::nullopt : std::optional<fs::path>(text.substr(0, end)), text.substr(end + 1)};
+}
+
 // Pictures folders that cannot be used, each made in a scratch folder: the
 // picture goes into the next folder, and the reason is the one given when no
-// folder takes it. A folder that only a normal user is kept out of is
-// skipped where the test runs as root.
+// folder takes it. A folder that only a normal user is kept out of is tried
+// as one.
 struct UnusableCase {
     const char* name;
     fs::path (*make)(const fs::path& scratch);
     const char* reason;
-    bool root_gets_in = false;
+    bool normal_user = false;  // root is let in
 };
 
 const UnusableCase unusable_cases[] = {
@@ -198,15 +238,23 @@ class UnusablePicturesFolder : public testing::TestWithParam<UnusableCase> {};
 
 TEST_P(UnusablePicturesFolder, GivesWayToTheNextAndIsTheReasonWhenNoneTakesIt) {
     const UnusableCase& c = GetParam();
-    if (c.root_gets_in && geteuid() == 0) GTEST_SKIP() << "root is let into any folder";
     testing_support::TempDir dir;
     fs::create_directories(dir.path() / "scratch");
     const fs::path folder = c.make(dir.path() / "scratch");
     fs::create_directories(dir.path() / "here");
-    const auto shot =
-        screen::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), {folder, dir.path() / "here"});
+    // Open to the user nobody where root asks.
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path() / "scratch",
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path() / "here", fs::perms::all);
+    auto save = [&](const std::vector<fs::path>& folders) {
+        return c.normal_user
+                   ? save_as_normal_user(folders)
+                   : screen::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), folders);
+    };
+    const auto shot = save({folder, dir.path() / "here"});
     EXPECT_EQ(shot.path, dir.path() / "here" / "quovelin-20261224-101500.png") << shot.error;
-    const auto none = screen::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), {folder});
+    const auto none = save({folder});
     EXPECT_FALSE(none.path);
     EXPECT_NE(none.error.find(folder.string()), std::string::npos) << none.error;
     EXPECT_NE(none.error.find(c.reason), std::string::npos) << none.error;
