@@ -42,10 +42,16 @@ std::string no_window_reason() {
 }
 
 std::string no_picture_reason(const std::string& sdl_error) {
-    const std::string display =
-        !environment("DISPLAY").empty() ? "the X11 display " + environment("DISPLAY") : "this display";
-    return "cannot show the screen on " + display +
-           ": its windows' pixels have a format this program cannot write (" + sdl_error + ")";
+    std::string display = "this display";
+    if (!environment("DISPLAY").empty()) {
+        display = "the X11 display " + environment("DISPLAY");
+    } else if (!environment("WAYLAND_DISPLAY").empty()) {
+        display = "the Wayland display " + environment("WAYLAND_DISPLAY");
+    }
+    std::string reason =
+        "cannot show the screen in a window on " + display + ": its pixels cannot be written";
+    if (!sdl_error.empty()) reason += " (" + sdl_error + ")";
+    return reason;
 }
 
 // With no session bus address and no per-user bus socket, libdbus would try
