@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "replay.h"
@@ -41,6 +42,34 @@ TEST(ReplayTool, BadArgumentsGiveStatusTwoAndAMessage) {
         for (const auto& a : arguments) shown += a + " ";
         EXPECT_EQ(outcome.status, 2) << shown;
         EXPECT_NE(outcome.err.find("lorpavin-replay: "), std::string::npos) << shown;
+        EXPECT_EQ(outcome.out, "") << shown;
+    }
+}
+
+// An empty file name or an option given twice is refused, not taken silently.
+TEST(ReplayTool, AnEmptyPathOrARepeatedOptionIsRefused) {
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"quovelin", "--keys-file", ""}, "--keys-file needs a file name"},
+        {{"quovelin", "--keys-file", "", "--keys", "5"}, "--keys-file needs a file name"},
+        {{"quovelin", "--keys", "5", "--keys-file", ""}, "--keys-file needs a file name"},
+        {{"quovelin", "--keys", "5", "--png", ""}, "--png needs a file name"},
+        {{"quovelin", "--keys", "5", "--raw", ""}, "--raw needs a file name"},
+        {{"quovelin", "--keys", "5", "--dir", ""}, "--dir needs a folder name"},
+        {{"quovelin", "--keys", "5", "--png", "a.png", "--png", "b.png"}, "--png given twice"},
+        {{"quovelin", "--keys", "5", "--raw", "a.raw", "--raw", "a.raw"}, "--raw given twice"},
+        {{"quovelin", "--keys", "5", "--keys", "6"}, "--keys given twice"},
+        {{"quovelin", "--keys", "", "--keys", "6"}, "--keys given twice"},
+        {{"quovelin", "--keys-file", "a", "--keys-file", "b"}, "--keys-file given twice"},
+        {{"quovelin", "--keys", "5", "--dir", ".", "--dir", "."}, "--dir given twice"},
+        {{"quovelin", "--keys", "5", "--clock", "10:00:00.00", "--clock", "11:00:00.00"},
+         "--clock given twice"},
+    };
+    for (const auto& [arguments, message] : bad) {
+        std::string shown;
+        for (const auto& a : arguments) shown += "'" + a + "' ";
+        const auto outcome = replay_with(arguments);
+        EXPECT_EQ(outcome.status, 2) << shown;
+        EXPECT_NE(outcome.err.find("lorpavin-replay: " + message), std::string::npos) << shown << outcome.err;
         EXPECT_EQ(outcome.out, "") << shown;
     }
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -51,14 +52,20 @@ std::optional<int> parse_clock(const std::string& text) {
     return ((h * 60 + m) * 60 + s) * 100 + c;
 }
 
+// Each option at most once; a file or folder name never empty.
 Options parse(const std::vector<std::string>& arguments) {
     if (arguments.empty()) throw std::invalid_argument("no PROGRAM given");
     Options options;
     options.program = arguments[0];
+    std::set<std::string> given;
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& flag = arguments[i];
         if (i + 1 >= arguments.size()) throw std::invalid_argument(flag + " needs a value");
         const std::string& value = arguments[i + 1];
+        if (!given.insert(flag).second) throw std::invalid_argument(flag + " given twice");
+        const bool names_a_file = flag == "--keys-file" || flag == "--png" || flag == "--raw";
+        if (names_a_file && value.empty()) throw std::invalid_argument(flag + " needs a file name");
+        if (flag == "--dir" && value.empty()) throw std::invalid_argument("--dir needs a folder name");
         if (flag == "--keys") {
             options.keys = value;
             options.keys_given = true;
