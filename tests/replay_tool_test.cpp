@@ -237,6 +237,42 @@ TEST_F(KeyFileTest, NonsenseIsRefusedWithItsLineAndToken) {
     }
 }
 
+// A recording always ends its lines: one whose last line has no line end was
+// cut short while it was written, and is read up to its last whole line with a
+// warning. A script written by hand may lack the last line end.
+TEST_F(KeyFileTest, ARecordingCutShortIsReadUpToItsLastWholeLine) {
+    const std::string whole = "# quovelin --clock 10:15:02.31\nwait:1.00 1\nwait:4.01 Right\n";
+    const auto path = dir_.write("whole.keys", whole);
+    const std::string expected = raw_after({"quovelin", "--keys-file", path.string()});
+    for (const char* cut : {"wait", "wait:0.0", "\"31", "\"317\"", "Esc", "# a note"}) {
+        const auto outcome =
+            replay_file("quovelin", whole + cut, {"--raw", (dir_.path() / "cut.raw").string()});
+        EXPECT_EQ(outcome.status, 0) << cut << outcome.err;
+        EXPECT_EQ(outcome.err, "lorpavin-replay: warning: " + (dir_.path() / "session.keys").string() +
+                                   ", line 4: no line end (a recording cut short): read up to line 3\n")
+            << cut;
+        EXPECT_EQ(outcome.out, replay_file("quovelin", whole).out) << cut;
+        EXPECT_TRUE(screen_model::read_file(dir_.path() / "cut.raw") == expected) << cut;
+    }
+    const std::pair<std::string, std::string> by_hand[] = {
+        {"wait:1.00 1\nwait:4.01 Right", "wait:1.00 1\nwait:4.01 Right\n"},
+        {"wait:1.00 1 wait:4.01 Right", "wait:1.00 1 wait:4.01 Right\n"},
+    };
+    for (const auto& [text, with_line_end] : by_hand) {
+        const auto outcome = replay_file("quovelin", text, {"--raw", (dir_.path() / "hand.raw").string()});
+        EXPECT_EQ(outcome.status, 0) << text << outcome.err;
+        EXPECT_EQ(outcome.err, "") << text;
+        const auto again = dir_.write("again.keys", with_line_end);
+        EXPECT_TRUE(screen_model::read_file(dir_.path() / "hand.raw") ==
+                    raw_after({"quovelin", "--keys-file", again.string()}))
+            << text;
+    }
+    const auto bad = replay_file("quovelin", "wait:1.00 1\nwait");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("session.keys, line 2: unknown key in key script: wait"), std::string::npos)
+        << bad.err;
+}
+
 TEST_F(KeyFileTest, TheFileMustBeOneThatCanBeRead) {
     const auto big = dir_.path() / "big.keys";
     std::ofstream(big) << "1";

@@ -1,5 +1,6 @@
 #include "replay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -112,12 +113,17 @@ std::string read_key_file(const std::string& path) {
 
 // The first comment that gives a --clock, as a recording's first line does:
 // "# quovelin --clock 10:15:02.31". Its clock is the run's unless --clock was
-// given; a program named there must be the one run.
-void use_recorded_clock(const std::string& text, const std::string& path, Options& options) {
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        std::istringstream words(line);
+// given; a program named there must be the one run. True when there is one.
+bool use_recorded_clock(std::string_view text, const std::string& path, Options& options) {
+    int number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        const std::size_t first_seen = line.find_first_not_of(" \t\r");
+        if (first_seen == std::string_view::npos || line[first_seen] != '#') continue;
+        std::istringstream words{std::string(line)};
         std::string hash, first, word;
         if (!(words >> hash) || hash != "#" || !(words >> first)) continue;
         std::string name;
@@ -133,16 +139,31 @@ void use_recorded_clock(const std::string& text, const std::string& path, Option
         if (find_program(name) && name != options.program)
             throw std::invalid_argument(where + "a recording of " + name + ", not of " + options.program);
         if (!options.clock_given) options.clock = *clock;
-        return;
+        return true;
     }
+    return false;
 }
 
-std::vector<screen::ScriptToken> script_of(Options& options) {
+// The recorder ends every line it writes: in a recording, a last line with
+// no line end was cut short as it was written, and is left out with a
+// warning. A script written by hand is read to its end.
+std::vector<screen::ScriptToken> script_of(Options& options, std::ostream& err) {
     if (options.keys_file.empty()) return screen::parse_key_script(options.keys);
     const std::string text = read_key_file(options.keys_file);
-    use_recorded_clock(text, options.keys_file, options);
+    std::string_view read = text;
+    const std::size_t whole = text.rfind('\n') + 1;  // 0 when there is no line end
+    if (use_recorded_clock(read.substr(0, whole), options.keys_file, options)) {
+        if (whole < text.size()) {
+            const auto lines = std::count(text.begin(), text.end(), '\n');
+            err << "lorpavin-replay: warning: " << options.keys_file << ", line " << lines + 1
+                << ": no line end (a recording cut short): read up to line " << lines << "\n";
+            read = read.substr(0, whole);
+        }
+    } else {
+        use_recorded_clock(read, options.keys_file, options);
+    }
     try {
-        return screen::parse_key_file(text);
+        return screen::parse_key_file(read);
     } catch (const std::invalid_argument& bad) {
         throw std::invalid_argument(options.keys_file + ", " + bad.what());
     }
@@ -182,7 +203,7 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
     std::vector<screen::ScriptToken> script;
     try {
         options = parse(arguments);
-        script = script_of(options);
+        script = script_of(options, err);
     } catch (const std::invalid_argument& bad) {
         err << "lorpavin-replay: " << bad.what() << "\n" << usage << "\n";
         return 2;
