@@ -1,6 +1,7 @@
 #include "headless_display.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "program.h"
@@ -25,6 +26,10 @@ void HeadlessDisplay::close_graphics() {}
 // otherwise the next tokens are taken, consecutive keys all at once.
 void HeadlessDisplay::collect_keys(KeyBuffer& buffer) {
     ++empty_polls_;
+    // What the program did since its last poll, for the clock's step below.
+    const int step_seen = clock_step();
+    watched_ = false;
+    change_in_.reset();
     if (waiting_hundredths_ == 0) {
         while (next_ < script_.size() && script_[next_].kind == ScriptToken::Kind::snap) {
             std::string error = "this display writes no snapshots";
@@ -48,15 +53,34 @@ void HeadlessDisplay::collect_keys(KeyBuffer& buffer) {
             return;
         }
     }
-    --waiting_hundredths_;
-    clock_hundredths_ = (clock_hundredths_ + 1) % hundredths_per_day;
+    const int step = std::min(step_seen, waiting_hundredths_);
+    waiting_hundredths_ -= step;
+    clock_hundredths_ = (clock_hundredths_ + step) % hundredths_per_day;
+}
+
+// A hundredth short of an announced change, so that a change read in single
+// precision (a few thousandths early at most) is never passed over.
+int HeadlessDisplay::clock_step() const {
+    constexpr int whole_wait = hundredths_per_day;
+    if (change_in_)
+        return static_cast<int>(std::clamp(std::floor(*change_in_ * 100) - 1, 1.0, double(whole_wait)));
+    return watched_ ? 1 : whole_wait;
 }
 
 // The keys still waiting are the last ones taken: each batch is taken when the
 // buffer is empty.
 std::size_t HeadlessDisplay::tokens_used() const { return next_ - std::min(next_, keys_waiting()); }
 
-int HeadlessDisplay::time_of_day_hundredths() { return clock_hundredths_; }
+int HeadlessDisplay::time_of_day_hundredths() {
+    watched_ = true;
+    return clock_hundredths_;
+}
+
+void HeadlessDisplay::clock_change_in(double seconds) {
+    if (seconds >= 0) change_in_ = seconds;
+}
+
+void HeadlessDisplay::drew() { watched_ = true; }
 void HeadlessDisplay::beep() { ++beep_count_; }
 void HeadlessDisplay::write_text(std::string_view text) { text_ += text; }
 void HeadlessDisplay::write_error(std::string_view text) { errors_ += text; }

@@ -1,6 +1,14 @@
 // The headless screen: pixels stay in memory, keys come from a key script, the
 // clock is a fake one that moves only while the script waits, beeps are counted
 // and the text screen is collected. The same script gives the same run, always.
+//
+// While the script waits, each poll that finds the key buffer empty moves the
+// clock on: by one hundredth; by the rest of the wait when the program has
+// neither read the clock nor drawn since its last poll, since nothing it shows
+// can then depend on the time; and, when it announced its next change by the
+// clock, to a hundredth before that change. A long wait so costs polls in
+// proportion to the changes the program draws, with every change at the
+// hundredth it would have at one hundredth a poll.
 #pragma once
 
 #include <cstddef>
@@ -66,6 +74,8 @@ public:
     void close_graphics() override;
     void collect_keys(KeyBuffer& buffer) override;
     int time_of_day_hundredths() override;
+    void clock_change_in(double seconds) override;
+    void drew() override;
     void beep() override;
     void write_text(std::string_view text) override;
     void write_error(std::string_view text) override;
@@ -85,10 +95,15 @@ public:
     long empty_polls() const { return empty_polls_; }
 
 private:
+    int clock_step() const;
+
     std::vector<ScriptToken> script_;
     std::size_t next_ = 0;
     int clock_hundredths_;
     int waiting_hundredths_ = 0;
+    // Since the last poll: the clock read or something drawn; a change announced.
+    bool watched_ = true;
+    std::optional<double> change_in_;
     int beep_count_ = 0;
     long empty_polls_ = 0;
     std::string text_;
