@@ -11,19 +11,26 @@ namespace screen {
 
 namespace {
 constexpr int hundredths_per_day = 24 * 60 * 60 * 100;
-}
+// Keys typed together are handed over this many at a time, the rest each time
+// the buffer is empty again: the program cannot tell, and a long text typed at
+// once never stands in the buffer whole.
+constexpr std::size_t keys_at_once = 4096;
+}  // namespace
 
-HeadlessDisplay::HeadlessDisplay(std::vector<ScriptToken> script, int start_hundredths)
+HeadlessDisplay::HeadlessDisplay(KeyScript script, int start_hundredths)
     : script_(std::move(script)), clock_hundredths_(start_hundredths % hundredths_per_day) {}
 
+HeadlessDisplay::HeadlessDisplay(const std::vector<ScriptToken>& script, int start_hundredths)
+    : HeadlessDisplay(KeyScript(script), start_hundredths) {}
+
 HeadlessDisplay::HeadlessDisplay(std::string_view script, int start_hundredths)
-    : HeadlessDisplay(parse_key_script(script), start_hundredths) {}
+    : HeadlessDisplay(KeyScript::parse(script), start_hundredths) {}
 
 void HeadlessDisplay::open_graphics(std::string_view) {}
 void HeadlessDisplay::close_graphics() {}
 
 // The program found the buffer empty: a wait in progress moves the clock on;
-// otherwise the next tokens are taken, consecutive keys all at once.
+// otherwise the next tokens are taken, consecutive keys together.
 void HeadlessDisplay::collect_keys(KeyBuffer& buffer) {
     ++empty_polls_;
     // What the program did since its last poll, for the clock's step below.
@@ -31,25 +38,23 @@ void HeadlessDisplay::collect_keys(KeyBuffer& buffer) {
     watched_ = false;
     change_in_.reset();
     if (waiting_hundredths_ == 0) {
-        while (next_ < script_.size() && script_[next_].kind == ScriptToken::Kind::snap) {
+        while (next_ < script_.size() && script_.kind(next_) == ScriptToken::Kind::snap) {
             std::string error = "this display writes no snapshots";
-            if (!snapshot_writer_ || !snapshot_writer_(pixels(), script_[next_].file, &error)) {
+            if (!snapshot_writer_ || !snapshot_writer_(pixels(), script_.file(next_), &error)) {
                 throw std::runtime_error(error);
             }
             ++next_;
         }
         if (next_ == script_.size()) throw InputExhausted{};
-        if (script_[next_].kind == ScriptToken::Kind::stop) {
+        if (script_.kind(next_) == ScriptToken::Kind::stop) {
             ++next_;
             throw StopRequested{};
         }
-        if (script_[next_].kind == ScriptToken::Kind::wait) {
-            waiting_hundredths_ = script_[next_++].wait_hundredths;
+        if (script_.kind(next_) == ScriptToken::Kind::wait) {
+            waiting_hundredths_ = script_.wait_hundredths(next_++);
             if (waiting_hundredths_ == 0) return;
         } else {
-            while (next_ < script_.size() && script_[next_].kind == ScriptToken::Kind::key) {
-                buffer.push_back(script_[next_++].key);
-            }
+            take_keys(buffer);
             return;
         }
     }
@@ -85,7 +90,20 @@ void HeadlessDisplay::beep() { ++beep_count_; }
 void HeadlessDisplay::write_text(std::string_view text) { text_ += text; }
 void HeadlessDisplay::write_error(std::string_view text) { errors_ += text; }
 
+void HeadlessDisplay::take_keys(KeyBuffer& buffer) {
+    const std::size_t end = std::min(script_.size(), next_ + keys_at_once);
+    while (next_ < end && script_.kind(next_) == ScriptToken::Kind::key)
+        buffer.push_back(script_.key(next_++));
+    keys_cut_ = next_ < script_.size() && script_.kind(next_) == ScriptToken::Kind::key;
+}
+
+// The keys waiting were thrown away: so are those typed with them and not yet
+// handed over.
 void HeadlessDisplay::wait_for_key(KeyBuffer& buffer) {
+    if (keys_cut_ && buffer.empty()) {
+        while (next_ < script_.size() && script_.kind(next_) == ScriptToken::Kind::key) ++next_;
+    }
+    keys_cut_ = false;
     try {
         while (buffer.empty()) collect_keys(buffer);
     } catch (const InputExhausted&) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,41 @@ struct ScriptToken {
     std::string key;          // key text for Kind::key
     int wait_hundredths = 0;  // for Kind::wait
     std::string file;         // for Kind::snap
+};
+
+// A key script held compactly, four bytes a token (a snapshot's file name
+// kept apart), so that the largest key file takes a few times its own size.
+// A key is one byte or two (an extended key: NUL and its scan code).
+class KeyScript {
+public:
+    KeyScript() = default;
+    // Throws std::invalid_argument for a token it cannot hold: a key of no
+    // byte or more than two, a wait outside 0 to 86400 s.
+    explicit KeyScript(const std::vector<ScriptToken>& tokens);
+    // See parse_key_script and parse_key_file below.
+    static KeyScript parse(std::string_view script);
+    static KeyScript parse_file(std::string_view text);
+
+    std::size_t size() const { return tokens_.size(); }
+    ScriptToken::Kind kind(std::size_t i) const { return static_cast<ScriptToken::Kind>(tokens_[i] >> 24); }
+    std::string key(std::size_t i) const;
+    int wait_hundredths(std::size_t i) const { return static_cast<int>(tokens_[i] & payload_mask); }
+    const std::string& file(std::size_t i) const { return files_[tokens_[i] & payload_mask]; }
+    ScriptToken operator[](std::size_t i) const;
+    std::vector<ScriptToken> tokens() const;
+
+    void reserve(std::size_t tokens) { tokens_.reserve(tokens); }
+    void add_key(std::string_view key);
+    void add_wait(int hundredths);
+    void add_snap(std::string file);
+    void add_stop() { add(ScriptToken::Kind::stop, 0); }
+
+private:
+    static constexpr std::uint32_t payload_mask = 0xFFFFFF;
+    void add(ScriptToken::Kind kind, std::uint32_t payload);
+
+    std::vector<std::uint32_t> tokens_;  // the kind in the top byte
+    std::vector<std::string> files_;
 };
 
 // Tokens separated by white space: a single character types it; Esc, Enter, Tab,
@@ -67,7 +103,9 @@ using SnapshotWriter = std::function<bool(const Pixels& pixels, const std::strin
 class HeadlessDisplay : public Display {
 public:
     static constexpr int noon_hundredths = 12 * 60 * 60 * 100;
-    explicit HeadlessDisplay(std::vector<ScriptToken> script = {}, int start_hundredths = noon_hundredths);
+    explicit HeadlessDisplay(KeyScript script, int start_hundredths = noon_hundredths);
+    explicit HeadlessDisplay(const std::vector<ScriptToken>& script = {},
+                             int start_hundredths = noon_hundredths);
     explicit HeadlessDisplay(std::string_view script, int start_hundredths = noon_hundredths);
 
     void open_graphics(std::string_view program_name) override;
@@ -91,14 +129,17 @@ public:
     // How many tokens of the script the program has taken: the keys it has read
     // (or thrown away), the waits begun and the snapshots written.
     std::size_t tokens_used() const;
+    const KeyScript& script() const { return script_; }
     // How many times the program found the key buffer empty.
     long empty_polls() const { return empty_polls_; }
 
 private:
     int clock_step() const;
+    void take_keys(KeyBuffer& buffer);
 
-    std::vector<ScriptToken> script_;
+    KeyScript script_;
     std::size_t next_ = 0;
+    bool keys_cut_ = false;  // the keys typed together handed over in parts, more to come
     int clock_hundredths_;
     int waiting_hundredths_ = 0;
     // Since the last poll: the clock read or something drawn; a change announced.

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "display.h"
 #include "fatal_error.h"
+#include "headless_display.h"
 #include "number_model.h"
 #include "test_support.h"
 
@@ -58,6 +60,54 @@ TEST(KeyScript, BadTokensAreRefusedClearly) {
     EXPECT_EQ(tokens[1].key, std::string("\0;", 2));
     EXPECT_EQ(tokens[2].file, "x.png");
     EXPECT_EQ(tokens[3].wait_hundredths, 150);
+}
+
+// A key script is held four bytes a token and gives back what it was given,
+// token for token; a token it cannot hold is refused.
+TEST(KeyScript, HoldsEveryKindOfTokenAsGiven) {
+    std::vector<screen::ScriptToken> tokens;
+    auto add = [&tokens](screen::ScriptToken::Kind kind, std::string key, int wait, std::string file) {
+        tokens.push_back({kind, std::move(key), wait, std::move(file)});
+    };
+    using Kind = screen::ScriptToken::Kind;
+    for (int code = 0; code < 256; ++code) add(Kind::key, std::string(1, static_cast<char>(code)), 0, "");
+    for (int code = 0; code < 256; ++code) add(Kind::key, std::string{'\0', static_cast<char>(code)}, 0, "");
+    add(Kind::key, "\xFF\x80", 0, "");
+    for (int wait : {0, 1, 401, 8'640'000}) add(Kind::wait, "", wait, "");
+    add(Kind::snap, "", 0, "a.png");
+    add(Kind::stop, "", 0, "");
+    add(Kind::snap, "", 0, "folder/b.raw");
+    const screen::KeyScript script(tokens);
+    ASSERT_EQ(script.size(), tokens.size());
+    const auto back = script.tokens();
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(back[i].kind, tokens[i].kind) << i;
+        EXPECT_EQ(back[i].key, tokens[i].key) << i;
+        EXPECT_EQ(back[i].wait_hundredths, tokens[i].wait_hundredths) << i;
+        EXPECT_EQ(back[i].file, tokens[i].file) << i;
+    }
+    const std::vector<screen::ScriptToken> refused[] = {
+        {{Kind::key, "", 0, ""}},
+        {{Kind::key, "abc", 0, ""}},
+        {{Kind::wait, "", -1, ""}},
+        {{Kind::wait, "", 8'640'001, ""}},
+    };
+    for (const auto& bad : refused) EXPECT_THROW(screen::KeyScript{bad}, std::invalid_argument);
+}
+
+// Keys typed together reach the program in order and without an empty poll
+// between them, however many there are.
+TEST(Keys, ALongTextTypedAtOnceComesWholeAndInOrder) {
+    std::string text;
+    for (int i = 0; i < 10'000; ++i) text += static_cast<char>('a' + i % 26);
+    std::string polled;
+    run_body(
+        [&polled] {
+            for (std::string key = screen::poll_key(); key != "Z"; key = screen::poll_key()) polled += key;
+        },
+        "\"" + text + "\" wait:0.5 Z");
+    EXPECT_EQ(polled.substr(0, text.size()), text);
+    EXPECT_EQ(polled.size(), text.size());  // the wait's one empty poll gives ""
 }
 
 TEST(Clock, SecondsSinceMidnightMovingOnlyWhileTheScriptWaits) {

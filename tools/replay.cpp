@@ -147,8 +147,8 @@ bool use_recorded_clock(std::string_view text, const std::string& path, Options&
 // The recorder ends every line it writes: in a recording, a last line with
 // no line end was cut short as it was written, and is left out with a
 // warning. A script written by hand is read to its end.
-std::vector<screen::ScriptToken> script_of(Options& options, std::ostream& err) {
-    if (options.keys_file.empty()) return screen::parse_key_script(options.keys);
+screen::KeyScript script_of(Options& options, std::ostream& err) {
+    if (options.keys_file.empty()) return screen::KeyScript::parse(options.keys);
     const std::string text = read_key_file(options.keys_file);
     std::string_view read = text;
     const std::size_t whole = text.rfind('\n') + 1;  // 0 when there is no line end
@@ -163,7 +163,7 @@ std::vector<screen::ScriptToken> script_of(Options& options, std::ostream& err) 
         use_recorded_clock(read, options.keys_file, options);
     }
     try {
-        return screen::parse_key_file(read);
+        return screen::KeyScript::parse_file(read);
     } catch (const std::invalid_argument& bad) {
         throw std::invalid_argument(options.keys_file + ", " + bad.what());
     }
@@ -175,13 +175,13 @@ std::string absolute(const std::string& path) {
 
 // Tokens left when the program ended are named on err; true when a snapshot
 // was among them, so that a script that expected a picture cannot pass.
-bool report_unused(const std::vector<screen::ScriptToken>& script, std::size_t used, std::ostream& err) {
+bool report_unused(const screen::KeyScript& script, std::size_t used, std::ostream& err) {
     if (used >= script.size()) return false;
     bool snapshot_lost = false;
     err << "lorpavin-replay: the program ended before these tokens of the key script:";
     for (std::size_t i = used; i < script.size(); ++i) {
         err << " " << screen::script_token_text(script[i]);
-        snapshot_lost = snapshot_lost || script[i].kind == screen::ScriptToken::Kind::snap;
+        snapshot_lost = snapshot_lost || script.kind(i) == screen::ScriptToken::Kind::snap;
     }
     err << "\n";
     if (snapshot_lost) err << "lorpavin-replay: a snapshot of the key script was not written\n";
@@ -200,7 +200,7 @@ std::vector<std::string> program_names() { return {"quovelin", "darnepok"}; }
 
 int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     Options options;
-    std::vector<screen::ScriptToken> script;
+    screen::KeyScript script;
     try {
         options = parse(arguments);
         script = script_of(options, err);
@@ -220,16 +220,15 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
         err << "lorpavin-replay: no such folder " << options.dir << "\n";
         return 2;
     }
-    const std::vector<screen::ScriptToken> written_script = script;
-    // Snapshot and output files are named relative to where the tool was started.
-    for (auto& token : script) {
-        if (token.kind == screen::ScriptToken::Kind::snap) token.file = absolute(token.file);
-    }
     const std::string png = absolute(options.png), raw = absolute(options.raw);
     const auto here = std::filesystem::current_path();
 
     screen::HeadlessDisplay display(std::move(script), options.clock);
-    display.set_snapshot_writer(screen::write_screen);
+    // Snapshot files are named relative to where the tool was started.
+    display.set_snapshot_writer(
+        [&here](const screen::Pixels& pixels, const std::string& path, std::string* error) {
+            return screen::write_screen(pixels, (here / path).string(), error);
+        });
     int status = 0;
     try {
         std::filesystem::current_path(options.dir);
@@ -256,7 +255,7 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
             return 2;
         }
     }
-    return report_unused(written_script, display.tokens_used(), err) ? 2 : 0;
+    return report_unused(display.script(), display.tokens_used(), err) ? 2 : 0;
 }
 
 }  // namespace replay
