@@ -5,7 +5,9 @@
 //                           [--clock HH:MM:SS.CC] [--png FILE] [--raw FILE]
 //
 // A key file is a key script over lines, # starting a comment line; a
-// recording's first line gives the clock it started at.
+// recording's first line gives the clock it started at, and a recording's
+// last line without a line end (cut short as it was written) is left out
+// with a warning.
 #pragma once
 
 #include <ostream>
