@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "calculator.h"
 #include "calculator_model.h"
@@ -182,16 +183,29 @@ TEST(CalculatorMenu, APageSaysWhenItsHintTurnsNext) {
     }
 }
 
-// The headless clock moved a hundredth at every waiting poll, whatever the
-// page did: the reference the quicker clock's screens are compared with.
-class SteppingDisplay final : public screen::HeadlessDisplay {
+// The headless screen noting the clock at each drawing. Stepping, its clock
+// moves a hundredth at every waiting poll, whatever the page does, as the
+// headless clock once did: the reference for the quicker clock.
+class DrawingTimesDisplay final : public screen::HeadlessDisplay {
 public:
-    using HeadlessDisplay::HeadlessDisplay;
+    DrawingTimesDisplay(const char* script, int start_hundredths, bool stepping)
+        : HeadlessDisplay(script, start_hundredths), stepping_(stepping) {}
     void collect_keys(screen::KeyBuffer& buffer) override {
-        time_of_day_hundredths();  // as a page that reads the clock does
+        if (stepping_) time_of_day_hundredths();  // as a page that reads the clock does
         HeadlessDisplay::collect_keys(buffer);
     }
-    void clock_change_in(double) override {}
+    void clock_change_in(double seconds) override {
+        if (!stepping_) HeadlessDisplay::clock_change_in(seconds);
+    }
+    void drew() override {
+        HeadlessDisplay::drew();
+        const int now = time_of_day_hundredths();
+        if (drawn_at.empty() || drawn_at.back() != now) drawn_at.push_back(now);
+    }
+    std::vector<int> drawn_at;
+
+private:
+    bool stepping_;
 };
 
 // A long wait costs polls in proportion to the hints it turns, not to its
@@ -211,13 +225,14 @@ TEST(CalculatorMenu, ALongWaitTurnsEveryHintAtItsHundredth) {
         {"1 wait:2.5 wait:7.77 x 4 wait:60 Esc 2 wait:1000.01", midnight_minus_two_seconds},
     };
     for (const auto& c : cases) {
-        SteppingDisplay stepping(c.script, c.start_hundredths);
+        DrawingTimesDisplay stepping(c.script, c.start_hundredths, true);
         EXPECT_EQ(screen::run_program(quovelin::program(), stepping), screen::still_running) << c.script;
         const screen::Pixels stepped = screen::pixels();
-        screen::HeadlessDisplay display(c.script, c.start_hundredths);
+        DrawingTimesDisplay display(c.script, c.start_hundredths, false);
         EXPECT_EQ(screen::run_program(quovelin::program(), display), screen::still_running) << c.script;
         EXPECT_TRUE(screen::pixels() == stepped) << c.script;
-        EXPECT_EQ(display.time_of_day_hundredths(), stepping.time_of_day_hundredths()) << c.script;
+        EXPECT_GT(stepping.drawn_at.size(), 200u) << c.script;
+        EXPECT_EQ(display.drawn_at, stepping.drawn_at) << c.script;
         EXPECT_LT(display.empty_polls() * 50, stepping.empty_polls()) << c.script;
     }
     // A day's wait on a page: a hint turns each 4.01 s, in a few polls each.
