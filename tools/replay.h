@@ -5,7 +5,9 @@
 //                           [--clock HH:MM:SS.CC] [--png FILE] [--raw FILE]
 //
 // A key file is a key script over lines, # starting a comment line; a
-// recording's first line gives the clock it started at.
+// recording's first line gives the clock it started at, and a recording's
+// last line without a line end (cut short as it was written) is left out
+// with a warning.
 #pragma once
 
 #include <ostream>
@@ -23,8 +25,9 @@ std::vector<std::string> program_names();
 // Runs the tool with its arguments (without the tool's own name). Writes the
 // program's text screen, a fatal report shown on the graphics screen, "beeps: N"
 // and "exit: CODE" to out. Returns 0; or 2 with a message on err for bad
-// arguments, a file not written, or a snap: token left unused because the
-// program had ended (other unused tokens are named on err too).
+// arguments (an option given twice, an empty file or folder name), a file not
+// written, or a snap: token left unused because the program had ended (other
+// unused tokens are named on err too).
 int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace replay
