@@ -93,29 +93,46 @@ WebDisplay::WebDisplay() {
         rgb[i * 3 + 2] = screen::palette[i].blue;
     }
     page_set_palette(rgb);
+    note_change();
 }
 
 void WebDisplay::open_graphics(std::string_view) {
     graphics_ = true;
-    changed_ = true;
+    note_change();
 }
 
 void WebDisplay::close_graphics() {
     graphics_ = false;
-    changed_ = true;
+    note_change();
 }
 
-// Long drawing is shown as it goes, as the desktop window shows it: once a
-// frame the page gets the screen and the browser a moment to show it.
-void WebDisplay::drew() {
+void WebDisplay::note_change() {
+    if (changed_) return;
     changed_ = true;
+    first_change_ms_ = emscripten_get_now();
+    draws_since_clock_ = 0;
+}
+
+// A change is shown when the program goes back to waiting for a key, so
+// drawing that is over within a frame is shown once, finished. Longer drawing
+// is shown as it goes, at most once every show_interval_ms counted from the
+// first change not yet shown, never at that first change itself; each time
+// the browser gets a moment to show it and to pass keys in.
+void WebDisplay::drew() {
     drew_since_poll_ = true;
+    if (!changed_) {
+        note_change();
+        return;
+    }
     if (++draws_since_clock_ < draws_per_clock_look) return;
     draws_since_clock_ = 0;
-    if (emscripten_get_now() < next_show_ms_) return;
+    show_if_due();
+}
+
+void WebDisplay::show_if_due() {
+    if (!changed_ || emscripten_get_now() - first_change_ms_ < show_interval_ms) return;
     present();
     page_wait(0, 0);
-    next_show_ms_ = emscripten_get_now() + frame_interval_ms;
 }
 
 void WebDisplay::present() {
@@ -137,7 +154,7 @@ void WebDisplay::take_keys(screen::KeyBuffer& buffer) {
 }
 
 // A poll right after drawing belongs to a busy program: it gets what has
-// arrived and goes on, handing control back once a frame. A poll with nothing
+// arrived and goes on, showing its drawing only when it is due. A poll with nothing
 // drawn since the last one belongs to a waiting program: the page shows the
 // screen and the program sleeps until a key comes; when it reads the clock as
 // it waits, at most until its announced change by the clock, or idle_wait_ms.
@@ -148,24 +165,14 @@ void WebDisplay::collect_keys(screen::KeyBuffer& buffer) {
     clock_change_in_.reset();
     take_keys(buffer);
     if (busy) {
-        if (emscripten_get_now() < next_show_ms_) return;
-        present();
-        page_wait(0, 0);
-        next_show_ms_ = emscripten_get_now() + frame_interval_ms;
+        show_if_due();
     } else {
         present();
         if (buffer.empty()) {
             page_wait(read_clock ? screen::clock_wait_ms(clock_change_in, idle_wait_ms) : until_key, 1);
-            show_first_change();
         }
     }
     take_keys(buffer);
-}
-
-// What a key starts is shown from its first change on.
-void WebDisplay::show_first_change() {
-    next_show_ms_ = 0;
-    draws_since_clock_ = draws_per_clock_look;
 }
 
 int WebDisplay::time_of_day_hundredths() {
@@ -177,7 +184,7 @@ void WebDisplay::beep() { page_beep(); }
 
 void WebDisplay::write_text(std::string_view text) {
     text_ += text;
-    if (!graphics_) changed_ = true;
+    if (!graphics_) note_change();
 }
 
 // Each line of the report also goes to the browser's console.
@@ -193,7 +200,7 @@ void WebDisplay::write_error(std::string_view text) {
 
 // The fatal report's key: after a short pause in which keys are discarded too.
 void WebDisplay::wait_for_key(screen::KeyBuffer& buffer) {
-    changed_ = true;
+    note_change();
     present();
     page_wait(report_pause_ms, 0);
     arrived.clear();
@@ -207,7 +214,7 @@ void WebDisplay::wait_for_key(screen::KeyBuffer& buffer) {
 
 void WebDisplay::wait_for_new_start(int exit_status) {
     graphics_ = false;
-    changed_ = true;
+    note_change();
     present();
     page_program_running(0, exit_status);
     arrived.clear();
@@ -215,7 +222,7 @@ void WebDisplay::wait_for_new_start(int exit_status) {
     while (arrived.empty() && !new_start_asked) page_wait(until_key, 1);
     arrived.clear();
     text_.clear();
-    changed_ = true;
+    note_change();
 }
 
 }  // namespace web

@@ -24,9 +24,10 @@ public:
     // program that announced its next change by the clock sleeps until then;
     // one that does not read the clock as it waits sleeps until a key comes.
     static constexpr int idle_wait_ms = 100;
-    // A program busy drawing and polling hands control back this often, so
-    // that the page shows its progress and the tab never stops answering.
-    static constexpr double frame_interval_ms = 16;
+    // Drawing that takes longer than this is shown as it goes, at most this
+    // often; the page then hands control back to the browser, so that the tab
+    // keeps answering.
+    static constexpr double show_interval_ms = 100;
     // The fatal report's pause before it waits for a key.
     static constexpr int report_pause_ms = 200;
     // Drawing operations between looks at the clock; each takes well under a
@@ -50,17 +51,18 @@ public:
     void wait_for_new_start(int exit_status);
 
 private:
+    void note_change();
+    void show_if_due();
     void present();
-    void show_first_change();
     void take_keys(screen::KeyBuffer& buffer);
 
     bool graphics_ = false;
-    bool changed_ = true;                    // drawn, or text written, since the page last showed the screen
+    bool changed_ = false;                   // drawn, or text written, since the page last showed the screen
     bool drew_since_poll_ = false;           // the program is busy drawing, not waiting
     bool read_clock_ = false;                // the program read the clock since its last poll
     std::optional<double> clock_change_in_;  // and said when it changes by it next
+    double first_change_ms_ = 0;             // of the changes not yet shown
     int draws_since_clock_ = 0;
-    double next_show_ms_ = 0;
     std::string text_;
 };
 

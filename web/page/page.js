@@ -47,8 +47,11 @@
         exitStatus: null,
         firstFrame: null,
         firstWait: null,
+        // For each key that reached the program, from its event on: the times
+        // of the frames shown and of the program's next wait for a key.
+        keys: [],
         keyTime: null,
-        keyToFrame: [],
+        keyFrames: [],
 
         setPalette(rgb) {
             for (let i = 0; i < 16; i++) {
@@ -71,10 +74,7 @@
             page.frames++;
             const now = performance.now();
             if (page.firstFrame === null) page.firstFrame = now;
-            if (page.keyTime !== null) {
-                page.keyToFrame.push(now - page.keyTime);
-                page.keyTime = null;
-            }
+            if (page.keyTime !== null) page.keyFrames.push(now - page.keyTime);
         },
 
         // Resolves after ms (never when ms < 0), or as soon as a key or the
@@ -84,7 +84,10 @@
                 if (page.firstWait === null) page.firstWait = performance.now();
                 page.waits++;
                 page.waiting = true;
-                page.keyTime = null;  // that key changed nothing on the screen
+                if (page.keyTime !== null) {
+                    page.keys.push({ frames: page.keyFrames, done: performance.now() - page.keyTime });
+                    page.keyTime = null;
+                }
             }
             return new Promise((resolve) => {
                 let timer = null;
@@ -161,7 +164,10 @@
             const action = module._lorpavin_key_down(text, keyAt, modifiers);
             module._free(text);
             if (action === 1 || action === 2) {
-                page.keyTime = time;
+                if (page.keyTime === null) {
+                    page.keyTime = time;
+                    page.keyFrames = [];
+                }
                 if (wakeUp) wakeUp();
             }
             return action;
