@@ -26,11 +26,8 @@ enum PageAction { page_ignores = 0, page_keeps = 1, page_passes_on = 2, full_scr
 // The page's side: page.js puts its object on Module.lorpavinPage before the
 // program starts.
 // clang-format off
-EM_JS(void, page_show, (const std::uint8_t* pixels, int width, int height), {
-    Module.lorpavinPage.show(HEAPU8.subarray(pixels, pixels + width * height), width, height);
-});
-EM_JS(void, page_set_palette, (const std::uint8_t* rgb), {
-    Module.lorpavinPage.setPalette(HEAPU8.slice(rgb, rgb + 48));
+EM_JS(void, page_show, (const std::uint32_t* rgba, int width, int height), {
+    Module.lorpavinPage.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 // ms < 0: until a key or the page's start button.
 EM_ASYNC_JS(void, page_wait, (int ms, int idle), {
@@ -85,14 +82,14 @@ namespace web {
     }
 }
 
+// The canvas's pixels are red, green, blue and opacity bytes in that order:
+// one little-endian word each.
 WebDisplay::WebDisplay() {
-    std::uint8_t rgb[48];
-    for (std::size_t i = 0; i < 16; ++i) {
-        rgb[i * 3] = screen::palette[i].red;
-        rgb[i * 3 + 1] = screen::palette[i].green;
-        rgb[i * 3 + 2] = screen::palette[i].blue;
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+        const screen::Rgb& rgb = screen::palette[i];
+        colours_[i] = 0xff000000u | static_cast<std::uint32_t>(rgb.blue) << 16 |
+                      static_cast<std::uint32_t>(rgb.green) << 8 | rgb.red;
     }
-    page_set_palette(rgb);
     note_change();
 }
 
@@ -139,11 +136,19 @@ void WebDisplay::present() {
     if (!changed_) return;
     changed_ = false;
     if (graphics_) {
-        page_show(screen::pixels().data(), screen::screen_width, screen::screen_height);
+        show(screen::pixels().data(), screen::screen_width, screen::screen_height);
     } else {
         const TextScreenPixels text = draw_text_screen(text_screen_rows_for(text_));
-        page_show(text.data(), text_screen_width, text_screen_height);
+        show(text.data(), text_screen_width, text_screen_height);
     }
+}
+
+// Colour numbers, row by row, to the canvas.
+void WebDisplay::show(const std::uint8_t* pixels, int width, int height) {
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    rgba_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) rgba_[i] = colours_[pixels[i] & 15];
+    page_show(rgba_.data(), width, height);
 }
 
 void WebDisplay::take_keys(screen::KeyBuffer& buffer) {

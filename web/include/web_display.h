@@ -5,8 +5,11 @@
 // key arrives or a short time has passed.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display.h"
 #include "program.h"
@@ -54,6 +57,7 @@ private:
     void note_change();
     void show_if_due();
     void present();
+    void show(const std::uint8_t* pixels, int width, int height);
     void take_keys(screen::KeyBuffer& buffer);
 
     bool graphics_ = false;
@@ -64,6 +68,8 @@ private:
     double first_change_ms_ = 0;             // of the changes not yet shown
     int draws_since_clock_ = 0;
     std::string text_;
+    std::array<std::uint32_t, 16> colours_{};  // the palette as the canvas's pixels
+    std::vector<std::uint32_t> rgba_;          // the frame last shown
 };
 
 }  // namespace web

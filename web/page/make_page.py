@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes one program's self-contained web page: the page template with the
-page's script, the program's module (its WebAssembly inside) and the program's
-data files (gzip, then base64) put in, so that the one file runs from disk or
-any server."""
+page's script, the program's module script, its WebAssembly module (base64,
+beside the script: the same name ending in .wasm) and the program's data files
+(gzip, then base64) put in, so that the one file runs from disk or any
+server."""
 import argparse
 import base64
 import gzip
@@ -48,7 +49,7 @@ def inline_script(text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True, choices=sorted(PROGRAMS))
-    parser.add_argument("--module", required=True, help="the emscripten output script")
+    parser.add_argument("--module", required=True, help="the emscripten output script, its .wasm beside it")
     parser.add_argument("--data", nargs="*", default=[], help="files for the program's folder")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -66,6 +67,7 @@ def main():
         "@SETTINGS_BUTTON@": SETTINGS_BUTTON if program["settings"] else "",
         "@FILES@": inline_script(json.dumps(files)),
         "@PAGE_SCRIPT@": inline_script((here / "page.js").read_text()),
+        "@WASM@": base64.b64encode(pathlib.Path(args.module).with_suffix(".wasm").read_bytes()).decode(),
         "@MODULE_SCRIPT@": inline_script(pathlib.Path(args.module).read_text()),
     }
     page = (here / "page.html").read_text()
