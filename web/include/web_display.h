@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "display.h"
 #include "program.h"
@@ -69,7 +68,6 @@ private:
     int draws_since_clock_ = 0;
     std::string text_;
     std::array<std::uint32_t, 16> colours_{};  // the palette as the canvas's pixels
-    std::vector<std::uint32_t> rgba_;          // the frame last shown
 };
 
 }  // namespace web

@@ -2,11 +2,11 @@
 """Writes one program's self-contained web page: the page template with the
 page's script, the program's module script, its WebAssembly module (base64,
 beside the script: the same name ending in .wasm) and the program's data files
-(gzip, then base64) put in, so that the one file runs from disk or any
-server."""
+(base64) put in, so that the one file runs from disk or any server. The page
+decodes them at once, with no wait: the files are small, and a page's gzip
+transfer packs them as well."""
 import argparse
 import base64
-import gzip
 import html
 import json
 import pathlib
@@ -57,7 +57,7 @@ def main():
     here = pathlib.Path(__file__).parent
     program = PROGRAMS[args.program]
     files = {
-        pathlib.Path(f).name: base64.b64encode(gzip.compress(pathlib.Path(f).read_bytes(), 9, mtime=0)).decode()
+        pathlib.Path(f).name: base64.b64encode(pathlib.Path(f).read_bytes()).decode()
         for f in args.data
     }
     replacements = {

@@ -286,15 +286,9 @@
     new ResizeObserver(layout).observe(stage);
     window.addEventListener("resize", layout);
 
-    // The program's files (gzip, base64), in the module's file system before
-    // it starts.
-    async function unpack(text) {
-        const stream = new Blob([fromBase64(text)]).stream().pipeThrough(new DecompressionStream("gzip"));
-        return new Uint8Array(await new Response(stream).arrayBuffer());
-    }
-    // Unpacked while the module compiles; written before it starts.
-    const unpacked = Promise.all(Object.entries(JSON.parse(document.getElementById("files").textContent)).map(
-        async ([name, text]) => [name, await unpack(text)]));
+    // The program's files (base64), written into the module's file system
+    // before it starts.
+    const files = JSON.parse(document.getElementById("files").textContent);
     window.Module = {
         lorpavinPage: page,
         instantiateWasm(imports, receive) {
@@ -307,17 +301,7 @@
         },
         preRun: [
             () => {
-                const module = window.Module;
-                module.addRunDependency("files");
-                unpacked.then(
-                    (files) => {
-                        for (const [name, bytes] of files) module.FS.writeFile("/" + name, bytes);
-                        module.removeRunDependency("files");
-                    },
-                    (error) => {
-                        status.textContent = `De bestanden van de pagina zijn niet uit te pakken (${error})`;
-                        console.error(error);
-                    });
+                for (const [name, text] of Object.entries(files)) window.Module.FS.writeFile("/" + name, fromBase64(text));
             },
         ],
         onRuntimeInitialized: () => {
