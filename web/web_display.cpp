@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -114,23 +115,33 @@ void WebDisplay::note_change() {
     if (changed_) return;
     changed_ = true;
     first_change_ms_ = emscripten_get_now();
-    draws_since_clock_ = 0;
+    draws_ = 0;
+    next_clock_look_ = 1;
 }
 
 // A change is shown when the program goes back to waiting for a key, so
 // drawing that is over within a frame is shown once, finished. Longer drawing
 // is shown as it goes, at most once every show_interval_ms counted from the
 // first change not yet shown, never at that first change itself; each time
-// the browser gets a moment to show it and to pass keys in.
+// the browser gets a moment to show it and to pass keys in. A drawing
+// operation can be one pixel, so the clock is not read at each: the next
+// reading comes about when the interval will be up at the pace of the drawing
+// so far, but at most max_draws_between_looks operations later.
 void WebDisplay::drew() {
     drew_since_poll_ = true;
     if (!changed_) {
         note_change();
         return;
     }
-    if (++draws_since_clock_ < draws_per_clock_look) return;
-    draws_since_clock_ = 0;
-    show_if_due();
+    if (++draws_ < next_clock_look_) return;
+    const double waited = emscripten_get_now() - first_change_ms_;
+    if (waited >= show_interval_ms) {
+        show_if_due();
+        return;
+    }
+    const double more = waited > 0 ? (show_interval_ms - waited) * static_cast<double>(draws_) / waited
+                                   : static_cast<double>(max_draws_between_looks);
+    next_clock_look_ = draws_ + std::clamp(static_cast<long>(more), 1L, max_draws_between_looks);
 }
 
 void WebDisplay::show_if_due() {

@@ -32,9 +32,10 @@ public:
     static constexpr double show_interval_ms = 100;
     // The fatal report's pause before it waits for a key.
     static constexpr int report_pause_ms = 200;
-    // Drawing operations between looks at the clock; each takes well under a
-    // microsecond, a look at the clock about as long.
-    static constexpr int draws_per_clock_look = 64;
+    // The most drawing operations between looks at the clock during long
+    // drawing; most take well under a microsecond, a look at the clock about
+    // as long.
+    static constexpr long max_draws_between_looks = 4096;
 
     WebDisplay();
 
@@ -65,7 +66,8 @@ private:
     bool read_clock_ = false;                // the program read the clock since its last poll
     std::optional<double> clock_change_in_;  // and said when it changes by it next
     double first_change_ms_ = 0;             // of the changes not yet shown
-    int draws_since_clock_ = 0;
+    long draws_ = 0;                         // drawing operations since the first change not yet shown
+    long next_clock_look_ = 1;               // the operation at which the clock is read next
     std::string text_;
     std::array<std::uint32_t, 16> colours_{};  // the palette as the canvas's pixels
 };
