@@ -120,10 +120,11 @@ void WebDisplay::note_change() {
 }
 
 // A change is shown when the program goes back to waiting for a key, so
-// drawing that is over within a frame is shown once, finished. Longer drawing
-// is shown as it goes, at most once every show_interval_ms counted from the
-// first change not yet shown, never at that first change itself; each time
-// the browser gets a moment to show it and to pass keys in. A drawing
+// drawing that is over within show_interval_ms is shown once, finished.
+// Longer drawing is shown as it goes, at most once every show_interval_ms
+// counted from the first change not yet shown, never at that first change
+// itself; each time the browser gets a moment to show it and to pass keys
+// in. A drawing
 // operation can be one pixel, so the clock is not read at each: the next
 // reading comes about when the interval will be up at the pace of the drawing
 // so far, but at most max_draws_between_looks operations later.
@@ -136,7 +137,8 @@ void WebDisplay::drew() {
     if (++draws_ < next_clock_look_) return;
     const double waited = emscripten_get_now() - first_change_ms_;
     if (waited >= show_interval_ms) {
-        show_if_due();
+        present();
+        page_wait(0, 0);
         return;
     }
     const double more = waited > 0 ? (show_interval_ms - waited) * static_cast<double>(draws_) / waited
@@ -176,8 +178,8 @@ void WebDisplay::take_keys(screen::KeyBuffer& buffer) {
 }
 
 // A poll right after drawing belongs to a busy program: it gets what has
-// arrived and goes on, showing its drawing only when it is due. A poll with nothing
-// drawn since the last one belongs to a waiting program: the page shows the
+// arrived and goes on, showing its drawing only when that is due. A poll with
+// nothing drawn since the last one belongs to a waiting program: the page shows the
 // screen and the program sleeps until a key comes; when it reads the clock as
 // it waits, at most until its announced change by the clock, or idle_wait_ms.
 void WebDisplay::collect_keys(screen::KeyBuffer& buffer) {
