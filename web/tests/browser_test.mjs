@@ -153,18 +153,21 @@ test("a page drawn within the show interval appears once, finished; a longer one
     const s = await Session.open(browser, site, "quovelin");
     const opened = await s.page.evaluate(() => ({ frames: lorpavin.frames, done: lorpavin.firstWait - lorpavin.runtimeReady,
                                                   first: lorpavin.firstFrame - lorpavin.runtimeReady }));
-    expectPaced({ frames: Array(opened.frames).fill(opened.first), done: opened.done }, "menu at opening");
+    // The program starts once the module runs: the menu at once, finished,
+    // unless its start took longer than the show interval.
+    if (opened.done < showInterval) assert.equal(opened.frames, 1, `menu at opening: ${opened.frames} frames`);
+    else assert.ok(opened.first >= showInterval, `menu at opening: the first frame after ${opened.first} ms`);
     const keys = [];
     const steps = [["motion page", "1"], ["menu", " "], ["data screen", "3"], ["menu from the data screen", "Escape"]];
     const shown = await pacedSteps(s, keys, steps);
     console.log(`  frames per key (${steps.map(([name]) => name).join(", ")}): ${shown.join(", ")}`);
     // The processor slowed down many times over: the motion page takes
     // longer than the show interval and is shown as it goes.
-    await s.page.emulateCPUThrottling(20);
+    await s.page.emulateCPUThrottling(50);
     await pacedSteps(s, keys, [["motion page, slowed down", "1"]]);
     await s.page.emulateCPUThrottling(null);
     const slow = await s.page.evaluate(() => lorpavin.keys[lorpavin.keys.length - 1]);
-    console.log(`  slowed down 20 times: the motion page in ${slow.done.toFixed(0)} ms, frames at ` +
+    console.log(`  slowed down 50 times: the motion page in ${slow.done.toFixed(0)} ms, frames at ` +
                 slow.frames.map((t) => t.toFixed(0)).join(", ") + " ms");
     if (slow.done >= 3 * showInterval) assert.ok(slow.frames.length >= 2, "a long page was not shown as it went");
     await pacedSteps(s, keys, [["menu after the slowed down page", " "]]);
