@@ -23,10 +23,11 @@ web_packages=(emscripten nodejs)
 test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool
                desktop-file-utils "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev time)
-# The web pages: put together by Python, tested in Debian's Chromium driven by
-# puppeteer-core from npm.
+# The web pages: put together by Python, tested and measured in Debian's
+# Chromium driven by puppeteer-core from npm.
 page_packages=("${run_packages[@]}" "${web_packages[@]}" python3)
 test_packages+=(python3 npm chromium)
+bench_packages+=("${web_packages[@]}" python3 npm chromium)
 
 install_packages() {  # the packages
     local missing=()
@@ -124,6 +125,11 @@ case "${1:-}" in
         for b in build-bench/bench/*_bench; do "$b"; done
         bench/measure_window.sh build-bench
         bench/measure_replay.sh build-bench
+        # The web pages in headless Chromium, each beside a bare page that
+        # holds the same module.
+        build_wasm quovelin_page darnepok_page
+        web/make_site.sh build-bench build-wasm build-bench/site
+        web/tests/measure.sh build-bench/site
         ;;
     package)
         install_packages "${package_packages[@]}"

@@ -5,6 +5,8 @@
 // key arrives or a short time has passed.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,14 +26,16 @@ public:
     // program that announced its next change by the clock sleeps until then;
     // one that does not read the clock as it waits sleeps until a key comes.
     static constexpr int idle_wait_ms = 100;
-    // A program busy drawing and polling hands control back this often, so
-    // that the page shows its progress and the tab never stops answering.
-    static constexpr double frame_interval_ms = 16;
+    // Drawing that takes longer than this is shown as it goes, at most this
+    // often; the page then hands control back to the browser, so that the tab
+    // keeps answering.
+    static constexpr double show_interval_ms = 100;
     // The fatal report's pause before it waits for a key.
     static constexpr int report_pause_ms = 200;
-    // Drawing operations between looks at the clock; each takes well under a
-    // microsecond, a look at the clock about as long.
-    static constexpr int draws_per_clock_look = 64;
+    // The most drawing operations between looks at the clock during long
+    // drawing; most take well under a microsecond, a look at the clock about
+    // as long.
+    static constexpr long max_draws_between_looks = 4096;
 
     WebDisplay();
 
@@ -50,18 +54,22 @@ public:
     void wait_for_new_start(int exit_status);
 
 private:
+    void note_change();
+    void show_if_due();
     void present();
-    void show_first_change();
+    void show(const std::uint8_t* pixels, int width, int height);
     void take_keys(screen::KeyBuffer& buffer);
 
     bool graphics_ = false;
-    bool changed_ = true;                    // drawn, or text written, since the page last showed the screen
+    bool changed_ = false;                   // drawn, or text written, since the page last showed the screen
     bool drew_since_poll_ = false;           // the program is busy drawing, not waiting
     bool read_clock_ = false;                // the program read the clock since its last poll
     std::optional<double> clock_change_in_;  // and said when it changes by it next
-    int draws_since_clock_ = 0;
-    double next_show_ms_ = 0;
+    double first_change_ms_ = 0;             // of the changes not yet shown
+    long draws_ = 0;                         // drawing operations since the first change not yet shown
+    long next_clock_look_ = 1;               // the operation at which the clock is read next
     std::string text_;
+    std::array<std::uint32_t, 16> colours_{};  // the palette as the canvas's pixels
 };
 
 }  // namespace web
