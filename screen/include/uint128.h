@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bit>
+#include <compare>
 #include <cstdint>
 
 #if defined(__SIZEOF_INT128__) && !defined(LORPAVIN_NO_INT128)

@@ -15,6 +15,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -129,6 +130,15 @@ namespace x87_detail {
 #else
 #define LORPAVIN_X87_INLINE inline
 #endif
+
+// The bits of one type as another (std::bit_cast, where not every library has it).
+template <typename To, typename From>
+inline To bit_copy(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr int bias = 16383;
 constexpr std::uint64_t integer_bit = 1ULL << 63;
@@ -281,7 +291,7 @@ inline std::partial_ordering operator<=>(X87Extended a, X87Extended b) {
 }
 
 inline X87Extended X87Extended::from_float(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = x87_detail::bit_copy<std::uint32_t>(value);
     const std::uint16_t sign = static_cast<std::uint16_t>(bits >> 16 & 0x8000);
     const unsigned field = bits >> 23 & 0xFF;
     if (field - 1 < 254u) {
@@ -293,7 +303,7 @@ inline X87Extended X87Extended::from_float(float value) {
 }
 
 inline X87Extended X87Extended::from_double(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = x87_detail::bit_copy<std::uint64_t>(value);
     const std::uint16_t sign = static_cast<std::uint16_t>(bits >> 48 & 0x8000);
     const unsigned field = bits >> 52 & 0x7FF;
     if (field - 1 < 2046u) {
@@ -331,9 +341,9 @@ inline X87Extended::operator float() const {
             }
         }
         const std::uint32_t sign = static_cast<std::uint32_t>(sign_exponent_ & 0x8000) << 16;
-        if (e > 127) return std::bit_cast<float>(sign | 0x7F800000u);
-        return std::bit_cast<float>(sign | static_cast<std::uint32_t>(e + 127) << 23 |
-                                    static_cast<std::uint32_t>(kept & 0x7FFFFF));
+        if (e > 127) return x87_detail::bit_copy<float>(sign | 0x7F800000u);
+        return x87_detail::bit_copy<float>(sign | static_cast<std::uint32_t>(e + 127) << 23 |
+                                           static_cast<std::uint32_t>(kept & 0x7FFFFF));
     }
     return to_float_general();
 }
@@ -352,9 +362,9 @@ inline X87Extended::operator double() const {
             }
         }
         const std::uint64_t sign = static_cast<std::uint64_t>(sign_exponent_ & 0x8000) << 48;
-        if (e > 1023) return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
-        return std::bit_cast<double>(sign | static_cast<std::uint64_t>(e + 1023) << 52 |
-                                     (kept & 0xFFFFFFFFFFFFFULL));
+        if (e > 1023) return x87_detail::bit_copy<double>(sign | 0x7FF0000000000000ULL);
+        return x87_detail::bit_copy<double>(sign | static_cast<std::uint64_t>(e + 1023) << 52 |
+                                            (kept & 0xFFFFFFFFFFFFFULL));
     }
     return to_double_general();
 }
