@@ -98,15 +98,22 @@ X87Extended round_to_format(bool is_negative, Uint128 m, int exponent) {
 }
 
 // The NaN an operation with a NaN operand gives: that operand made quiet; of
-// two, the one with the larger significand.
+// two, the quiet one, or where both are quiet or both signalling, the one with
+// the larger significand.
 X87Extended propagated_nan(X87Extended a, X87Extended b) {
     auto quiet = [](X87Extended x) {
-        if (!nan_or_invalid(x) || exponent_field(x) != exponent_mask || (x.significand() & integer_bit) == 0)
-            return default_nan();
+        if (!nan_or_invalid(x)) return default_nan();
         return X87Extended::from_bits(x.sign_exponent(), x.significand() | quiet_bit);
     };
+    // Unnormals, pseudo-NaNs and pseudo-infinities are invalid operands.
+    auto invalid = [](X87Extended x) {
+        return exponent_field(x) != 0 && (x.significand() & integer_bit) == 0;
+    };
+    if (invalid(a) || invalid(b)) return default_nan();
     bool a_nan = nan_or_invalid(a), b_nan = nan_or_invalid(b);
     if (a_nan && b_nan) {
+        const bool a_quiet = (a.significand() & quiet_bit) != 0, b_quiet = (b.significand() & quiet_bit) != 0;
+        if (a_quiet != b_quiet) return quiet(a_quiet ? a : b);
         X87Extended qa = quiet(a), qb = quiet(b);
         std::uint64_t sa = qa.significand(), sb = qb.significand();
         if (sa != sb) return sa > sb ? qa : qb;
