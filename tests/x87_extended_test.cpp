@@ -31,12 +31,10 @@ X87Extended soft(Bits x) { return X87Extended::from_bits(x.sign_exponent, x.sign
 Bits bits_of(X87Extended x) { return {x.sign_exponent(), x.significand()}; }
 std::string bits(X87Extended x) { return x87_operands::text(bits_of(x)); }
 
-// NaNs are alike whatever their payload; everything else bit for bit.
-::testing::AssertionResult same(X87Extended expected, X87Extended actual) {
-    if (isnan(expected) && isnan(actual)) return ::testing::AssertionSuccess();
+// NaNs too bit for bit: which NaN an operation gives, quiet or the default one.
+::testing::AssertionResult same_bits(X87Extended expected, X87Extended actual) {
     if (bits(expected) == bits(actual)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "x87 " << bits(expected) << " (" << static_cast<double>(expected)
-                                         << "), software " << bits(actual);
+    return ::testing::AssertionFailure() << "x87 " << bits(expected) << ", software " << bits(actual);
 }
 
 std::vector<std::string> words_of(const std::string& line) {
@@ -82,18 +80,18 @@ void check_vector(const std::string& line) {
     if (w[0] == "b") {
         ASSERT_EQ(w.size(), 8u) << line;
         const X87Extended b = parsed(w[2]);
-        EXPECT_TRUE(same(parsed(w[3]), a + b)) << line;
-        EXPECT_TRUE(same(parsed(w[4]), a - b)) << line;
-        EXPECT_TRUE(same(parsed(w[5]), a * b)) << line;
-        EXPECT_TRUE(same(parsed(w[6]), a / b)) << line;
+        EXPECT_TRUE(same_bits(parsed(w[3]), a + b)) << line;
+        EXPECT_TRUE(same_bits(parsed(w[4]), a - b)) << line;
+        EXPECT_TRUE(same_bits(parsed(w[5]), a * b)) << line;
+        EXPECT_TRUE(same_bits(parsed(w[6]), a / b)) << line;
         EXPECT_EQ(w[7][0], order(a, b)) << line;
         return;
     }
     ASSERT_EQ(w[0], "u") << line;
     ASSERT_EQ(w.size(), 11u) << line;
-    EXPECT_TRUE(same(parsed(w[2]), sqrt(a))) << line;
-    EXPECT_TRUE(same(parsed(w[3]), trunc(a))) << line;
-    EXPECT_TRUE(same(parsed(w[4]), nearbyint(a))) << line;
+    EXPECT_TRUE(same_bits(parsed(w[2]), sqrt(a))) << line;
+    EXPECT_TRUE(same_bits(parsed(w[3]), trunc(a))) << line;
+    EXPECT_TRUE(same_bits(parsed(w[4]), nearbyint(a))) << line;
     const bool float_nan = std::isnan(static_cast<float>(a));
     EXPECT_EQ(nan_or(w[5], float_nan), float_bits(a)) << line;
     EXPECT_EQ(nan_or(w[6], float_nan), double_bits(a)) << line;
@@ -131,6 +129,14 @@ TEST(X87Extended, TheX87sVectorsGiveTheSameBits) {
 #if LDBL_MANT_DIG == 64
 // ---------------------------------------------------------------------------
 // On the x87 itself.
+
+// NaNs are alike whatever their payload; everything else bit for bit.
+::testing::AssertionResult same(X87Extended expected, X87Extended actual) {
+    if (isnan(expected) && isnan(actual)) return ::testing::AssertionSuccess();
+    if (bits(expected) == bits(actual)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "x87 " << bits(expected) << " (" << static_cast<double>(expected)
+                                         << "), software " << bits(actual);
+}
 
 long double hard(Bits x) {
     long double v = 0;
@@ -193,6 +199,24 @@ TEST(X87Extended, SpecialValuesInEveryPairAndOperation) {
         check_unary(a);
         for (Bits b : values) check_binary(a, b);
         if (HasFatalFailure()) return;
+    }
+}
+
+// NaN operands, quiet and signalling, and the invalid encodings: the NaN
+// each pair gives, bit for bit.
+TEST(X87Extended, NaNsAreTheX87s) {
+    const auto values = x87_operands::special_values();
+    for (Bits a : values) {
+        for (Bits b : values) {
+            volatile long double x = hard(a), y = hard(b);
+            const std::string operands = bits(soft(a)) + ", " + bits(soft(b));
+            ASSERT_TRUE(same_bits(soft(x + y), soft(a) + soft(b))) << "+ " << operands;
+            ASSERT_TRUE(same_bits(soft(x - y), soft(a) - soft(b))) << "- " << operands;
+            ASSERT_TRUE(same_bits(soft(x * y), soft(a) * soft(b))) << "* " << operands;
+            ASSERT_TRUE(same_bits(soft(x / y), soft(a) / soft(b))) << "/ " << operands;
+        }
+        volatile long double x = hard(a);
+        ASSERT_TRUE(same_bits(soft(std::sqrt(x)), sqrt(soft(a)))) << "sqrt " << bits(soft(a));
     }
 }
 
