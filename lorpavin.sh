@@ -126,7 +126,9 @@ case "${1:-}" in
     bench)
         install_packages "${bench_packages[@]}"
         build bench
+        build bench-soft
         for b in build-bench/bench/*_bench; do "$b"; done
+        bench/measure_soft.sh build-bench build-bench-soft
         bench/measure_window.sh build-bench
         ;;
     package)

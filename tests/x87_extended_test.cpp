@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cinttypes>
 #include <cmath>
@@ -273,6 +275,7 @@ TEST(X87Extended, ConversionsFromTheBuiltInTypesAreExact) {
 TEST(X87Extended, SinCosAndAtanAgreeWithTheX87AfterStoring) {
     x87_operands::Operands operands(11);
     int differing = 0, differing_bits = 0;
+    std::uint64_t farthest = 0;  // in units of the last place
     const int count = 200'000;
     for (int i = 0; i < count; ++i) {
         const long double angle = std::ldexp(static_cast<long double>(operands.raw() >> 11), -53) * 1.5708L;
@@ -288,12 +291,18 @@ TEST(X87Extended, SinCosAndAtanAgreeWithTheX87AfterStoring) {
             const std::uint64_t difference = soft(r.x87).significand() ^ r.software.significand();
             if (difference != 0 || soft(r.x87).sign_exponent() != r.software.sign_exponent()) ++differing;
             differing_bits += std::popcount(difference);
+            if (soft(r.x87).sign_exponent() == r.software.sign_exponent()) {
+                const std::uint64_t x = soft(r.x87).significand(), y = r.software.significand();
+                farthest = std::max(farthest, x > y ? x - y : y - x);
+            }
             ASSERT_TRUE(close(r.x87, r.software))
                 << static_cast<double>(angle) << " " << static_cast<double>(ratio);
         }
     }
-    std::printf("sin, cos and atan: %d of %d differ in their 64-bit results, in %d bits\n", differing,
-                3 * count, differing_bits);
+    std::printf(
+        "sin, cos and atan: %d of %d differ in their 64-bit results, in %d bits, by at most %llu units in "
+        "the last place\n",
+        differing, 3 * count, differing_bits, static_cast<unsigned long long>(farthest));
 }
 
 // Over the whole range the results are the functions' own, as the C library
