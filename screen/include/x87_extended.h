@@ -147,26 +147,27 @@ constexpr std::uint64_t half = 1ULL << 63;
 // hi:lo (hi's top bit set) rounded to 64 bits at `field`, ties to even; the
 // exponent field grows when the rounding carries out.
 LORPAVIN_X87_INLINE X87Extended rounded(std::uint16_t sign, int field, std::uint64_t hi, std::uint64_t lo) {
-    if (lo > half || (lo == half && (hi & 1) != 0)) {
-        if (++hi == 0) {
-            hi = integer_bit;
-            ++field;
-        }
+    // Without a branch: which way a result rounds is as good as random.
+    hi += static_cast<std::uint64_t>(lo > half) | (static_cast<std::uint64_t>(lo == half) & hi);
+    if (hi == 0) [[unlikely]] {
+        hi = integer_bit;
+        ++field;
     }
-    if (field >= 0x7FFF) return X87Extended::from_bits(sign | 0x7FFF, integer_bit);
+    if (field >= 0x7FFF) [[unlikely]]
+        return X87Extended::from_bits(sign | 0x7FFF, integer_bit);
     return X87Extended::from_bits(static_cast<std::uint16_t>(sign | field), hi);
 }
 
 LORPAVIN_X87_INLINE X87Extended add_normal(X87Extended a, X87Extended b) {
-    int ea = a.sign_exponent() & 0x7FFF, eb = b.sign_exponent() & 0x7FFF;
-    std::uint64_t sa = a.significand(), sb = b.significand();
-    std::uint16_t sign = a.sign_exponent() & 0x8000;
     const bool subtract = ((a.sign_exponent() ^ b.sign_exponent()) & 0x8000) != 0;
-    if (eb > ea || (eb == ea && sb > sa)) {
-        std::swap(ea, eb);
-        std::swap(sa, sb);
-        sign = b.sign_exponent() & 0x8000;
-    }
+    // The larger magnitude first, chosen without a branch.
+    const bool swap = make_uint128(b.sign_exponent() & 0x7FFF, b.significand()) >
+                      make_uint128(a.sign_exponent() & 0x7FFF, a.significand());
+    const X87Extended larger = swap ? b : a, smaller = swap ? a : b;
+    int ea = larger.sign_exponent() & 0x7FFF;
+    const int eb = smaller.sign_exponent() & 0x7FFF;
+    const std::uint64_t sa = larger.significand(), sb = smaller.significand();
+    const std::uint16_t sign = larger.sign_exponent() & 0x8000;
     // The smaller significand below the larger's, as bh:bl; bits shifted out
     // of bl are kept as its lowest bit, far below the rounding place.
     const int distance = ea - eb;
@@ -334,11 +335,11 @@ inline X87Extended::operator float() const {
         const std::uint64_t rest = significand_ & ((1ULL << 40) - 1);
         const std::uint64_t halfway = 1ULL << 39;
         int e = exponent;
-        if (rest > halfway || (rest == halfway && (kept & 1) != 0)) {
-            if (++kept >> 24 != 0) {
-                kept >>= 1;
-                ++e;
-            }
+        kept +=
+            static_cast<std::uint64_t>(rest > halfway) | (static_cast<std::uint64_t>(rest == halfway) & kept);
+        if (kept >> 24 != 0) [[unlikely]] {
+            kept >>= 1;
+            ++e;
         }
         const std::uint32_t sign = static_cast<std::uint32_t>(sign_exponent_ & 0x8000) << 16;
         if (e > 127) return x87_detail::bit_copy<float>(sign | 0x7F800000u);
@@ -355,11 +356,11 @@ inline X87Extended::operator double() const {
         const std::uint64_t rest = significand_ & ((1ULL << 11) - 1);
         const std::uint64_t halfway = 1ULL << 10;
         int e = exponent;
-        if (rest > halfway || (rest == halfway && (kept & 1) != 0)) {
-            if (++kept >> 53 != 0) {
-                kept >>= 1;
-                ++e;
-            }
+        kept +=
+            static_cast<std::uint64_t>(rest > halfway) | (static_cast<std::uint64_t>(rest == halfway) & kept);
+        if (kept >> 53 != 0) [[unlikely]] {
+            kept >>= 1;
+            ++e;
         }
         const std::uint64_t sign = static_cast<std::uint64_t>(sign_exponent_ & 0x8000) << 48;
         if (e > 1023) return x87_detail::bit_copy<double>(sign | 0x7FF0000000000000ULL);
