@@ -2,7 +2,7 @@
 # The headless motion page on the software x87 format (the bench-soft build,
 # whose long double has 64 bits, as on machines without the x87) beside the x87
 # build's, in the same run: RUNS turns of each benchmark, one after the other,
-# their medians and ranges, and the ratio of the medians.
+# their medians and ranges, and the ratios of the medians and of the lowest.
 #
 #   bench/measure_soft.sh [X87_BUILD_DIR] [SOFT_BUILD_DIR]     (RUNS=9 by default)
 set -euo pipefail
@@ -34,4 +34,6 @@ read -r soft_median soft_low soft_high < <(summary "${soft_times[@]}")
 echo "motion page, key to waiting, median of $runs turns (lowest-highest):"
 echo "  x87 long double:        $x87_median ms ($x87_low-$x87_high)"
 echo "  software x87 format:    $soft_median ms ($soft_low-$soft_high)"
-awk -v s="$soft_median" -v x="$x87_median" 'BEGIN { printf "  software / x87:         %.2fx\n", s / x }'
+# The lowest turns are the least disturbed by other work on the machine.
+awk -v s="$soft_median" -v x="$x87_median" -v sl="$soft_low" -v xl="$x87_low" \
+    'BEGIN { printf "  software / x87:         %.2fx (lowest turns: %.2fx)\n", s / x, sl / xl }'
