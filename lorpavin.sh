@@ -105,7 +105,12 @@ case "${1:-}" in
         tools/check_format.sh
         # The tests compare the native build with the WebAssembly one.
         build_wasm wasm_checks quovelin_page darnepok_page
-        cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" >/dev/null
+        # The soft build: the number model on the software x87 format, with a
+        # 64-bit long double and no 128-bit integer type. Its number tests run
+        # here; the test build compares its replay tool with the native one.
+        build soft
+        ctest --preset soft -j "$jobs"
+        cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft" >/dev/null
         cmake --build --preset test -j "$jobs"
         ctest --preset test -j "$jobs"
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time
@@ -122,7 +127,9 @@ case "${1:-}" in
     bench)
         install_packages "${bench_packages[@]}"
         build bench
+        build bench-soft
         for b in build-bench/bench/*_bench; do "$b"; done
+        bench/measure_soft.sh build-bench build-bench-soft
         bench/measure_window.sh build-bench
         bench/measure_replay.sh build-bench
         # The web pages in headless Chromium, each beside a bare page that
