@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: its control fields and file list,
 # its desktop entries, and the installed programs run, as their entries start
-# them, on the installed data folder's files, in a real X server (Xvfb). Then
-# an install under a prefix with a space and the characters that need
-# quoting in a desktop entry, whose Exec= and Path= must still start the
-# program. And a program started without its files names the installed data
-# folder.
+# them, on the installed data folder's files, in a real X server (Xvfb), and
+# by name from an empty folder. Then an install under a prefix with a space
+# and the characters that need quoting in a desktop entry, whose Exec= and
+# Path= must still start the program.
 #
 #   package_test.sh DEB VERSION RELEASE_BUILD_DIR REPLAY_TOOL PROBE
 set -uo pipefail
@@ -122,13 +121,9 @@ done
 start_xvfb
 export HOME="$work/home"
 
-runs_as_entry_says() {  # entry file, program, the prefix it names, where that prefix really is
-    local entry=$1 program=$2 named=$3 real=$4 executable folder window status
-    executable=$(exec_program "$(entry_value "$entry" Exec)")
-    folder=$(entry_value "$entry" Path)
-    executable=$real${executable#"$named"}
-    folder=$real${folder#"$named"}
-    "$replay" "$program" --dir "$folder" --raw "$work/expected.raw" >"$work/replay.txt" 2>&1 ||
+shows_its_screen() {  # program, executable, folder to start it in, data folder, expected standard error
+    local program=$1 executable=$2 folder=$3 data=$4 expected_errors=$5 window status
+    "$replay" "$program" --dir "$data" --raw "$work/expected.raw" >"$work/replay.txt" 2>&1 ||
         fail "replay of the installed $program: $(cat "$work/replay.txt")"
     (cd "$folder" && exec "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
@@ -141,20 +136,33 @@ runs_as_entry_says() {  # entry file, program, the prefix it names, where that p
     status=$?
     pid=""
     [ "$status" -eq 0 ] || fail "the installed $program ended with status $status"
-    [ ! -s "$work/stderr" ] || fail "the installed $program wrote [$(cat "$work/stderr")]"
+    [ "$(cat "$work/stderr")" = "$expected_errors" ] || fail "the installed $program wrote [$(cat "$work/stderr")]"
+}
+runs_as_entry_says() {  # entry file, program, the prefix it names, where that prefix really is
+    local entry=$1 program=$2 named=$3 real=$4 executable folder
+    executable=$(exec_program "$(entry_value "$entry" Exec)")
+    folder=$(entry_value "$entry" Path)
+    executable=$real${executable#"$named"}
+    folder=$real${folder#"$named"}
+    shows_its_screen "$program" "$executable" "$folder" "$folder" ""
 }
 for program in "${programs[@]}"; do
     runs_as_entry_says "$root/usr/share/applications/$program.desktop" "$program" /usr "$root/usr"
 done
 echo "the package's programs run their data folder's files"
 
-# 5. Started in a folder without its files, the installed program says where
-# its data folder is.
-mkdir "$work/elsewhere"
+# 5. Started by name in an empty folder, the installed programs read their
+# files from the data folder, say so once, and make nothing there.
+mkdir "$work/empty"
+empty=$(cd "$work/empty" && pwd -P)
 data=$(cd "$root/usr/share/lorpavin" && pwd -P)
-(cd "$work/elsewhere" && env -u DISPLAY "$root/usr/bin/quovelin" >/dev/null 2>"$work/stderr" </dev/null)
-[ "$(head -1 "$work/stderr")" = "quovelin: quovelin.dat is not in $work/elsewhere, the folder quovelin was started in; start it in its data folder, $data" ] ||
-    fail "started elsewhere, quovelin said [$(cat "$work/stderr")]"
+PATH="$root/usr/bin:$PATH"
+shows_its_screen quovelin quovelin "$empty" "$data" \
+    "quovelin: reads quovelin.dat and courier.pfn from its data folder $data (not in $empty, the folder it was started in)"
+shows_its_screen darnepok darnepok "$empty" "$data" \
+    "darnepok: reads test.pfn from its data folder $data (not in $empty, the folder it was started in)"
+[ -z "$(ls -A "$empty")" ] || fail "the programs left [$(ls -A "$work/empty")] in the folder they were started in"
+echo "started by name in an empty folder, the programs show their screens"
 
 # 6. Installed under a prefix that needs quoting: the entries still start the programs.
 prefix="$work/my apps/odd \$HOME \"q\" \`b\` 100%"
