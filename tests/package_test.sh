@@ -230,6 +230,9 @@ for program in "${programs[@]}"; do
     check_entry "$prefix/share/applications/$program.desktop" "$program" "$prefix"
 done
 runs_as_entry_says "$prefix/share/applications/quovelin.desktop" quovelin "$prefix" "$prefix"
+installed=$(cd "$prefix/share/lorpavin" && pwd -P)
+shows_its_screen darnepok "$prefix/bin/darnepok" "$empty" "$installed" \
+    "darnepok: reads test.pfn from its data folder $installed (not in $empty, the folder it was started in)"
 echo "installed under [$prefix], the entries start the programs"
 
 echo "PASS: the package"
