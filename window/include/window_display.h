@@ -24,7 +24,7 @@ namespace screen {
 // A recording that cannot be started is reported on standard error before the
 // window opens, with status 2 for --record without FILE and 1 for a file that
 // cannot be written or is one of program_files, the program's own files in
-// the current folder. A recording that stops short is reported in the title
+// the current folder or the data folder. A recording that stops short is reported in the title
 // and on standard error, and the status is then 1 if it would have been 0.
 int run_in_window(const Program& program, const std::vector<std::string>& arguments = {},
                   std::span<const std::string_view> program_files = {});
