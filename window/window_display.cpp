@@ -212,8 +212,8 @@ void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
 }
 
 // The title (in full screen a notice on the picture) says where the picture
-// went, or why it went nowhere, for title_message_time; a failure goes to
-// standard error too.
+// went, or why it went nowhere, for title_message_time; standard error says
+// it too, with the whole path.
 void WindowDisplay::save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -221,8 +221,11 @@ void WindowDisplay::save_screenshot() {
     const PicturesLookup lookup = PicturesLookup::from_environment();
     const SavedScreenshot saved =
         screen::save_screenshot(pixels(), program_name_, local, screenshot_folders(lookup));
-    if (!saved.path)
+    if (saved.path) {
+        std::fprintf(stderr, "%s: screenshot saved as %s\n", program_name_.c_str(), saved.path->c_str());
+    } else {
         std::fprintf(stderr, "%s: screenshot not saved: %s\n", program_name_.c_str(), saved.error.c_str());
+    }
     show_title_notice(screenshot_title(program_name_, saved, lookup.home));
 }
 
