@@ -20,7 +20,7 @@ run_packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev)
 package_packages=("${run_packages[@]}" dpkg-dev file)
 # The WebAssembly build: Debian's emscripten (3.1.6) and Node to run it.
 web_packages=(emscripten nodejs)
-test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool
+test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool x11-utils
                desktop-file-utils lintian appstream man-db "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev time)
 # The web pages: put together by Python, tested and measured in Debian's
@@ -61,6 +61,25 @@ build() {  # the preset of CMakePresets.json
     cmake --build --preset "$1" -j "$jobs"
 }
 
+# A step of `test`: its output is shown and kept in build-logs/STEP.log, and
+# when it fails the script names the step and its log as it ends.
+step="" step_log=""
+run_step() {  # STEP COMMAND...
+    step=$1
+    step_log=build-logs/$1.log
+    shift
+    mkdir -p build-logs
+    "$@" 2>&1 | tee "$step_log"
+    step=""
+}
+silently() { "$@" >/dev/null; }
+report_failed_step() {
+    local status=$?
+    [ "$status" -ne 0 ] && [ -n "$step" ] && echo "lorpavin.sh: the step '$step' failed (status $status); its log: $step_log" >&2
+    return "$status"
+}
+trap report_failed_step EXIT
+
 usage() {  # the comment at the top of this file
     sed -n '2,/^$/s/^# \{0,1\}//p' "$0"
     exit 2
@@ -68,10 +87,10 @@ usage() {  # the comment at the top of this file
 
 # The package, built from the release build: build/lorpavin_VERSION_ARCH.deb.
 version=$(sed -n 's/^project(lorpavin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=build/lorpavin_${version}_$(dpkg --print-architecture 2>/dev/null || echo amd64).deb
 make_package() {
     build release
     (cd build && cpack -G DEB >/dev/null)
-    package=build/lorpavin_${version}_$(dpkg --print-architecture).deb
     echo "package: $package"
 }
 
@@ -102,27 +121,27 @@ case "${1:-}" in
         ;;
     test)
         install_packages "${test_packages[@]}"
-        tools/check_format.sh
+        run_step format tools/check_format.sh
         # The tests compare the native build with the WebAssembly one.
-        build_wasm wasm_checks quovelin_page darnepok_page
+        run_step wasm build_wasm wasm_checks quovelin_page darnepok_page
         # The soft build: the number model on the software x87 format, with a
         # 64-bit long double and no 128-bit integer type. Its number tests run
         # here; the test build compares its replay tool with the native one.
-        build soft
-        ctest --preset soft -j "$jobs"
-        cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft" >/dev/null
-        cmake --build --preset test -j "$jobs"
-        ctest --preset test -j "$jobs"
+        run_step soft-build build soft
+        run_step soft ctest --preset soft -j "$jobs"
+        run_step configure silently cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft"
+        run_step build cmake --build --preset test -j "$jobs"
+        run_step ctest ctest --preset test -j "$jobs"
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
-        build fuzz
-        ctest --preset fuzz -j "$jobs"
+        run_step fuzz-build build fuzz
+        run_step fuzz ctest --preset fuzz -j "$jobs"
         # The Debian package, made as `package` makes it, checked as a user gets it.
-        make_package
-        bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
+        run_step package make_package
+        run_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
         # The web pages in a headless Chromium, against the test build's replay tool.
-        web/make_site.sh build-test build-wasm build-web/site
-        web/tests/run.sh build-test build-web/site
+        run_step site web/make_site.sh build-test build-wasm build-web/site
+        run_step browser web/tests/run.sh build-test build-web/site
         ;;
     bench)
         install_packages "${bench_packages[@]}"

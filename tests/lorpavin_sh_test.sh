@@ -28,4 +28,27 @@ done
 for p in $run libgtest-dev clang xvfb xdotool dpkg-dev; do
     [[ $tests == *" $p "* ]] || fail "test does not install $p: [$tests]"
 done
-echo "PASS: usage and package lists"
+
+# A failing step of `test` is named with its log: a copy of the script and
+# the format check beside a source that is not formatted. Without the test
+# packages the script would install them first; this part then waits for them.
+missing=0
+for p in $tests; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing=1
+done
+if [ "$missing" -eq 0 ]; then
+    copy=$(mktemp -d)
+    trap 'rm -rf "$copy"' EXIT
+    source_folder=$(dirname "$script")
+    mkdir "$copy/tools"
+    cp "$script" "$source_folder/CMakeLists.txt" "$source_folder/.clang-format" "$copy/"
+    cp "$source_folder/tools/check_format.sh" "$copy/tools/"
+    printf 'int  main( ) {return 0 ;}\n' >"$copy/unformatted.cpp"
+    output=$(bash "$copy/lorpavin.sh" test 2>&1)
+    status=$?
+    [ "$status" -ne 0 ] || fail "test passes with an unformatted source: [$output]"
+    grep -qx "lorpavin.sh: the step 'format' failed (status 1); its log: build-logs/format.log" <<<"$output" ||
+        fail "the failing step is not named with its log: [$output]"
+    grep -q "unformatted.cpp" "$copy/build-logs/format.log" || fail "the step's log does not name the file"
+fi
+echo "PASS: usage, package lists and a failing step"

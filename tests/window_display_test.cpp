@@ -318,6 +318,73 @@ TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAr
     EXPECT_EQ(at(11, 20), (std::vector<int>{0, 0, 0}));
 }
 
+// Without HOME, with no pictures folder yet, with a plain file where it
+// should be and a current folder where nothing can be written: the title and
+// standard error say where the picture went or why it went nowhere, and the
+// program goes on.
+TEST_F(WindowDisplayTest, AScreenshotSaysWhereItWentOrWhyNotAndTheProgramGoesOn) {
+    struct Case {
+        const char* name;
+        bool home;
+        bool pictures_file;
+        bool writable_here;
+        // The starts of the title and of standard error's line, with H for
+        // the home folder and C for the current one.
+        std::string title, err;
+    };
+    const Case cases[] = {
+        {"no HOME", false, false, true, "testprog: screenshot saved as C/testprog-",
+         "testprog: screenshot saved as C/testprog-"},
+        {"no pictures folder yet", true, false, true, "testprog: screenshot saved as ~/Pictures/testprog-",
+         "testprog: screenshot saved as H/Pictures/testprog-"},
+        {"a plain file and no folder to write in", true, true, false,
+         "testprog: screenshot not saved: cannot make the folder H/Pictures: Not a directory",
+         "testprog: screenshot not saved: cannot make the folder H/Pictures: Not a directory"},
+    };
+    const char* user_home = std::getenv("HOME");
+    const std::string saved_home = user_home ? user_home : "";
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "home");
+        std::filesystem::create_directory(dir.path() / "here");
+        if (c.pictures_file) dir.write("home/Pictures", "not a folder");
+        testing_support::InDirectory in_dir(c.writable_here ? dir.path() / "here" : "/proc");
+        if (c.home) {
+            setenv("HOME", (dir.path() / "home").c_str(), 1);
+        } else {
+            unsetenv("HOME");
+        }
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_PICTURES_DIR");
+        std::string title;
+        testing::internal::CaptureStderr();
+        const int status = run([&] {
+            screen::set_graphics_mode();
+            push_key(SDL_SCANCODE_F12, SDLK_F12);
+            push_text("k");
+            seen.keys.push_back(next_key());
+            title = display->window_title();
+            screen::end_program();
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        auto placed = [&](std::string text) {
+            for (auto [mark, folder] :
+                 {std::pair{'H', dir.path() / "home"}, std::pair{'C', dir.path() / "here"}}) {
+                const std::size_t at = text.find(std::string(" ") + mark + "/");
+                if (at != std::string::npos) text.replace(at + 1, 1, folder.string());
+            }
+            return text;
+        };
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(seen.keys, std::vector<std::string>{"k"}) << c.name;
+        seen.keys.clear();
+        EXPECT_EQ(title.rfind(placed(c.title), 0), 0u) << c.name << ": " << title;
+        EXPECT_EQ(err.rfind(placed(c.err), 0), 0u) << c.name << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+    }
+    if (user_home) setenv("HOME", saved_home.c_str(), 1);
+}
+
 TEST_F(WindowDisplayTest, TheWindowOpensWithTheGraphicsScreenAndClosesWithTheTextScreen) {
     std::vector<bool> open;
     run([this, &open] {

@@ -165,6 +165,36 @@ screenshot_by F12
 for _ in $(seq 120); do [ "$(xdotool getwindowname "$window")" = "$program" ] && break; sleep 0.05; done
 [ "$(xdotool getwindowname "$window")" = "$program" ] || fail "the title stayed [$(xdotool getwindowname "$window")]"
 
+# In full screen, where the title is hidden, the screenshot's notice shows
+# for about 4 s in the black bar left of the picture (1440 x 1080 on
+# 1920 x 1080: bars of 240), white on black; the picture and the file stay
+# the screen's.
+xdotool key alt+Return
+has_size "1920 x 1080" "in full screen for a screenshot"
+shows "the screen in full screen before a screenshot"
+shot_number=$((shot_number + 1))
+xdotool key F12
+notice=0
+for _ in $(seq 100); do
+    notice=$("$probe" lit "$window" 0 0 240 1080) || fail "cannot capture the full screen"
+    [ "$notice" -gt 0 ] && break
+    sleep 0.05
+done
+[ "$notice" -gt 0 ] || fail "no notice in the bar left of the picture after F12 in full screen"
+[ "$("$probe" lit "$window" 1680 0 240 1080)" -eq 0 ] || fail "the notice reached the bar right of the picture"
+shot=$(ls -t "$pictures"/*.png 2>/dev/null | head -1)
+[ "$(ls "$pictures"/*.png 2>/dev/null | wc -l)" -eq "$shot_number" ] || fail "F12 in full screen made no picture"
+ok=""
+for c in "${candidates[@]}"; do "$probe" png "$shot" "$c" 2>/dev/null && ok=yes && break; done
+[ -n "$ok" ] || fail "the screenshot taken in full screen is not the screen"
+sleep 3
+[ "$("$probe" lit "$window" 0 0 240 1080)" -gt 0 ] || fail "the notice went within 3 s"
+shows "the screen in full screen once the notice has gone"
+echo "full screen: the screenshot's notice showed $notice pixels beside the picture, and went"
+xdotool key alt+Return
+has_size "1280 x 960" "after the full-screen screenshot"
+shows "the screen after the full-screen screenshot"
+
 # 5. Waiting for a key costs well under 1% of one core.
 sleep 1
 before=$(cpu_ns)

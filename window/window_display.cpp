@@ -211,8 +211,9 @@ void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
     }
 }
 
-// The title says where the picture went, or why it went nowhere, for
-// title_message_time; a failure goes to standard error too.
+// The title (in full screen a notice on the picture) says where the picture
+// went, or why it went nowhere, for title_message_time; standard error says
+// it too, with the whole path.
 void WindowDisplay::save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -220,10 +221,12 @@ void WindowDisplay::save_screenshot() {
     const PicturesLookup lookup = PicturesLookup::from_environment();
     const SavedScreenshot saved =
         screen::save_screenshot(pixels(), program_name_, local, screenshot_folders(lookup));
-    if (!saved.path)
+    if (saved.path) {
+        std::fprintf(stderr, "%s: screenshot saved as %s\n", program_name_.c_str(), saved.path->c_str());
+    } else {
         std::fprintf(stderr, "%s: screenshot not saved: %s\n", program_name_.c_str(), saved.error.c_str());
-    window_->set_title(screenshot_title(program_name_, saved, lookup.home));
-    title_until_ = PresentPacing::Clock::now() + title_message_time;
+    }
+    show_title_notice(screenshot_title(program_name_, saved, lookup.home));
 }
 
 // The program's own title back once the message has been shown long enough;
@@ -233,7 +236,11 @@ std::chrono::milliseconds WindowDisplay::title_wait(std::chrono::milliseconds ti
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(*title_until_ - PresentPacing::Clock::now());
     if (left.count() <= 0) {
-        if (window_) window_->set_title(program_name_);
+        if (window_) {
+            window_->set_title(program_name_);
+            window_->set_notice("");
+            pacing_.changed();
+        }
         title_until_.reset();
         return timeout;
     }
@@ -243,6 +250,8 @@ std::chrono::milliseconds WindowDisplay::title_wait(std::chrono::milliseconds ti
 void WindowDisplay::show_title_notice(const std::string& title) {
     if (!window_) return;
     window_->set_title(title);
+    window_->set_notice(title);
+    pacing_.changed();
     title_until_ = PresentPacing::Clock::now() + title_message_time;
 }
 

@@ -81,7 +81,8 @@ public:
     int tones_started() const;
     // The window's title ("" with no window).
     std::string window_title() const;
-    // Shows title for title_message_time, as a screenshot's message is shown.
+    // Shows title for title_message_time, as a screenshot's message is shown:
+    // in the window's title, and in full screen on the picture too.
     void show_title_notice(const std::string& title);
 
 private:
