@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One program in a real X server (Xvfb): real key events from xdotool, the
 # window's pixels compared, scaled back down, with the headless replay of the
-# same keys; resizing, full screen, screenshots, idle CPU, closing the window,
-# SIGTERM, and a start with no display at all.
+# same keys; resizing, full screen, screenshots, closing the window, SIGTERM,
+# and a start with no display at all. (bench/measure_window.sh measures the
+# processor time the window takes while it waits.)
 #
 #   window_e2e.sh PROGRAM EXECUTABLE REPLAY_TOOL PROBE DATA_DIR
 #
@@ -90,10 +91,6 @@ shows() {  # what it is, for the message
     "$probe" match "$window" 20000 "${candidates[@]}" >/dev/null || fail "the window does not show $1"
 }
 
-cpu_ns() {  # CPU time of every thread of the program
-    cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'
-}
-
 # The closing notice, as the replay's normal stop prints it.
 "$replay" "$program" --keys Esc --dir "$work/replay" >"$work/stop.txt" 2>&1 || fail "replay of a stop"
 head -n -2 "$work/stop.txt" >"$work/closing.txt"
@@ -165,21 +162,12 @@ screenshot_by F12
 for _ in $(seq 120); do [ "$(xdotool getwindowname "$window")" = "$program" ] && break; sleep 0.05; done
 [ "$(xdotool getwindowname "$window")" = "$program" ] || fail "the title stayed [$(xdotool getwindowname "$window")]"
 
-# 5. Waiting for a key costs well under 1% of one core.
-sleep 1
-before=$(cpu_ns)
-sleep 10
-after=$(cpu_ns)
-idle=$(awk -v ns=$((after - before)) 'BEGIN { printf "%.3f", ns / 1e10 * 100 }')
-echo "idle CPU: $idle% of one core over 10 s"
-awk -v p="$idle" 'BEGIN { exit !(p < 1.0) }' || fail "idle CPU $idle% of one core"
-
-# 6. Closing the window is the program's normal stop.
+# 5. Closing the window is the program's normal stop.
 "$probe" close "$window" || fail "cannot send the close request"
 ended_with 0 "its window was closed"
 cmp -s "$work/stdout" "$work/closing.txt" || fail "closing the window printed [$(cat "$work/stdout")]"
 
-# 7. So is SIGTERM.
+# 6. So is SIGTERM.
 start_program
 expect_after ""
 shows "the start screen again"
@@ -187,7 +175,7 @@ kill -TERM "$pid"
 ended_with 0 "SIGTERM"
 cmp -s "$work/stdout" "$work/closing.txt" || fail "SIGTERM printed [$(cat "$work/stdout")]"
 
-# 8. No display: one line on standard error, status 1, at once.
+# 7. No display: one line on standard error, status 1, at once.
 (cd "$work/run" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
 pid=$!
 ended_with 1 "starting with no display"
