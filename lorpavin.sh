@@ -124,7 +124,9 @@ case "${1:-}" in
         build_wasm wasm_checks quovelin_page darnepok_page
         cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" >/dev/null
         cmake --build --preset test -j "$jobs"
-        ctest --preset test -j "$jobs"
+        # The window tests mostly wait on their X server: two more tests run
+        # at once than there are cores.
+        ctest --preset test -j "$((jobs + 2))"
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
         build fuzz
