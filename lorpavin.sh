@@ -7,9 +7,10 @@
 #   ./lorpavin.sh bench           build for speed and run the benchmarks
 #   ./lorpavin.sh package         build the Debian package build/lorpavin_VERSION_amd64.deb
 #   ./lorpavin.sh web             build the web pages into build-web/site/
+#   ./lorpavin.sh deps CMD        install the Debian packages CMD needs that are missing
 #   ./lorpavin.sh packages CMD    list the Debian packages that CMD needs
 #
-# Each command installs the Debian packages it needs that are missing first.
+# Each command runs its deps step first, so no build stops to install packages.
 
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -28,6 +29,17 @@ bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage
 page_packages=("${run_packages[@]}" "${web_packages[@]}" python3)
 test_packages+=(python3 npm chromium)
 bench_packages+=("${web_packages[@]}" python3 npm chromium)
+
+packages_of() {  # the command: its packages, on one line
+    case $1 in
+        run) echo "${run_packages[*]}" ;;
+        test) echo "${test_packages[*]}" ;;
+        bench) echo "${bench_packages[*]}" ;;
+        package) echo "${package_packages[*]}" ;;
+        web) echo "${page_packages[*]}" ;;
+        *) return 1 ;;
+    esac
+}
 
 install_packages() {  # the packages
     local missing=()
@@ -52,6 +64,13 @@ install_packages() {  # the packages
     fi
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+deps() {  # the command
+    local packages
+    packages=$(packages_of "$1") || usage
+    # shellcheck disable=SC2086 # one word a package
+    install_packages $packages
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -97,13 +116,12 @@ make_package() {
 # The WebAssembly build in build-wasm; its programs for Node (the replay tool,
 # the number probe, some unit tests) run as node --no-experimental-fetch X.js
 # (the loader of emscripten 3.1.6 takes Node's own fetch for a browser's).
-# Emscripten's ports download their libraries and are never used.
+# Emscripten's ports download their libraries and are never used. The preset
+# points NODE_PATH at Debian's Node modules, which emscripten's JS optimizer
+# needs (acorn).
 build_wasm() {  # then the targets to build
-    install_packages "${web_packages[@]}"
-    # Emscripten's JS optimizer needs Debian's Node modules (acorn).
-    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-    emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build-wasm -j "$jobs" --target "$@"
+    cmake --preset wasm >/dev/null
+    cmake --build --preset wasm -j "$jobs" --target "$@"
 }
 
 case "${1:-}" in
@@ -114,13 +132,13 @@ case "${1:-}" in
             darnepok) folder=simulator ;;
             *) echo "usage: $0 run quovelin|darnepok" >&2; exit 2 ;;
         esac
-        install_packages "${run_packages[@]}"
+        deps run
         build release
         # The programs find their files in the folder they run in.
         cd data && exec "../build/$folder/$program"
         ;;
     test)
-        install_packages "${test_packages[@]}"
+        deps test
         run_step format tools/check_format.sh
         # The tests compare the native build with the WebAssembly one.
         run_step wasm build_wasm wasm_checks quovelin_page darnepok_page
@@ -131,7 +149,9 @@ case "${1:-}" in
         run_step soft ctest --preset soft -j "$jobs"
         run_step configure silently cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft"
         run_step build cmake --build --preset test -j "$jobs"
-        run_step ctest ctest --preset test -j "$jobs"
+        # The window tests mostly wait on their X server: two more tests run
+        # at once than there are cores.
+        run_step ctest ctest --preset test -j "$((jobs + 2))"
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
         run_step fuzz-build build fuzz
@@ -144,7 +164,7 @@ case "${1:-}" in
         run_step browser web/tests/run.sh build-test build-web/site
         ;;
     bench)
-        install_packages "${bench_packages[@]}"
+        deps bench
         build bench
         build bench-soft
         for b in build-bench/bench/*_bench; do "$b"; done
@@ -158,24 +178,20 @@ case "${1:-}" in
         web/tests/measure.sh build-bench/site
         ;;
     package)
-        install_packages "${package_packages[@]}"
+        deps package
         make_package
         ;;
     web)
-        install_packages "${page_packages[@]}"
+        deps web
         build release
         build_wasm quovelin_page darnepok_page
         web/make_site.sh build build-wasm build-web/site
         ;;
+    deps)
+        deps "${2:-}"
+        ;;
     packages)
-        case "${2:-}" in
-            run) echo "${run_packages[*]}" ;;
-            test) echo "${test_packages[*]}" ;;
-            bench) echo "${bench_packages[*]}" ;;
-            package) echo "${package_packages[*]}" ;;
-            web) echo "${page_packages[*]}" ;;
-            *) usage ;;
-        esac
+        packages_of "${2:-}" || usage
         ;;
     *)
         usage

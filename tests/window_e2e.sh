@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One program in a real X server (Xvfb): real key events from xdotool, the
 # window's pixels compared, scaled back down, with the headless replay of the
-# same keys; resizing, full screen, screenshots, idle CPU, closing the window,
-# SIGTERM, and a start with no display at all.
+# same keys; resizing, full screen, screenshots, closing the window, SIGTERM,
+# and a start with no display at all. (bench/measure_window.sh measures the
+# processor time the window takes while it waits.)
 #
 #   window_e2e.sh PROGRAM EXECUTABLE REPLAY_TOOL PROBE DATA_DIR
 #
@@ -88,10 +89,6 @@ has_size() {  # "W x H", when
 
 shows() {  # what it is, for the message
     "$probe" match "$window" 20000 "${candidates[@]}" >/dev/null || fail "the window does not show $1"
-}
-
-cpu_ns() {  # CPU time of every thread of the program
-    cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'
 }
 
 # The closing notice, as the replay's normal stop prints it.
@@ -195,21 +192,12 @@ xdotool key alt+Return
 has_size "1280 x 960" "after the full-screen screenshot"
 shows "the screen after the full-screen screenshot"
 
-# 5. Waiting for a key costs well under 1% of one core.
-sleep 1
-before=$(cpu_ns)
-sleep 10
-after=$(cpu_ns)
-idle=$(awk -v ns=$((after - before)) 'BEGIN { printf "%.3f", ns / 1e10 * 100 }')
-echo "idle CPU: $idle% of one core over 10 s"
-awk -v p="$idle" 'BEGIN { exit !(p < 1.0) }' || fail "idle CPU $idle% of one core"
-
-# 6. Closing the window is the program's normal stop.
+# 5. Closing the window is the program's normal stop.
 "$probe" close "$window" || fail "cannot send the close request"
 ended_with 0 "its window was closed"
 cmp -s "$work/stdout" "$work/closing.txt" || fail "closing the window printed [$(cat "$work/stdout")]"
 
-# 7. So is SIGTERM. Before it, a pictures folder whose status cannot be read
+# 6. So is SIGTERM. Before it, a pictures folder whose status cannot be read
 # (under a symbolic-link loop) gives way to the current folder.
 mkdir -p "$work/config"
 ln -s loop "$work/loop"
@@ -228,7 +216,7 @@ kill -TERM "$pid"
 ended_with 0 "SIGTERM"
 cmp -s "$work/stdout" "$work/closing.txt" || fail "SIGTERM printed [$(cat "$work/stdout")]"
 
-# 8. No display: one line on standard error, status 1, at once.
+# 7. No display: one line on standard error, status 1, at once.
 (cd "$work/run" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
 pid=$!
 ended_with 1 "starting with no display"
