@@ -40,7 +40,7 @@ struct sigaction saved_sigpipe {};
 }  // namespace
 
 WindowDisplay::WindowDisplay(PresentPacing::Now now)
-    : bell_(std::make_unique<Bell>()), pacing_(std::move(now)) {
+    : bell_(std::make_unique<Bell>()), now_(std::move(now)), pacing_(now_) {
     stop_signalled = 0;
     const struct sigaction action = stop_action();
     for (std::size_t i = 0; i < std::size(stop_signals); ++i)
@@ -103,7 +103,7 @@ void WindowDisplay::drew() {
 // events (closing, uncovering, resizing) are answered and the picture kept
 // up; keys stay queued for the program's next poll.
 void WindowDisplay::working() {
-    const auto now = PresentPacing::Clock::now();
+    const auto now = now_();
     if (window_ && now - last_working_events_ >= PresentPacing::frame_time) {
         last_working_events_ = now;
         SDL_PumpEvents();
@@ -224,15 +224,14 @@ void WindowDisplay::save_screenshot() {
     if (!saved.path)
         std::fprintf(stderr, "%s: screenshot not saved: %s\n", program_name_.c_str(), saved.error.c_str());
     window_->set_title(screenshot_title(program_name_, saved, lookup.home));
-    title_until_ = PresentPacing::Clock::now() + title_message_time;
+    title_until_ = now_() + title_message_time;
 }
 
 // The program's own title back once the message has been shown long enough;
 // a wait for events ends in time for it.
 std::chrono::milliseconds WindowDisplay::title_wait(std::chrono::milliseconds timeout) {
     if (!title_until_) return timeout;
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(*title_until_ - PresentPacing::Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*title_until_ - now_());
     if (left.count() <= 0) {
         if (window_) window_->set_title(program_name_);
         title_until_.reset();
@@ -244,7 +243,7 @@ std::chrono::milliseconds WindowDisplay::title_wait(std::chrono::milliseconds ti
 void WindowDisplay::show_title_notice(const std::string& title) {
     if (!window_) return;
     window_->set_title(title);
-    title_until_ = PresentPacing::Clock::now() + title_message_time;
+    title_until_ = now_() + title_message_time;
 }
 
 int WindowDisplay::time_of_day_hundredths() {

@@ -55,7 +55,8 @@ public:
 
     // Takes over SIGINT, SIGTERM and SIGHUP for its lifetime: each asks the
     // program to stop, as closing the window does. SIGPIPE is ignored.
-    // now: the clock that paces the window's presents.
+    // now: the clock that paces the window's presents, long work's looks at
+    // the window's events and the title's notices.
     explicit WindowDisplay(PresentPacing::Now now = PresentPacing::Clock::now);
     ~WindowDisplay() override;
     WindowDisplay(const WindowDisplay&) = delete;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<X11Events> x11_;
     std::unique_ptr<Bell> bell_;
     std::string program_name_;
+    PresentPacing::Now now_;
     PresentPacing pacing_;
     WaitPolicy wait_policy_{static_cast<int>(idle_wait.count())};
     bool quiet_ = false;  // nothing can have come from the X server since it was last read
