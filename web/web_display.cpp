@@ -215,7 +215,8 @@ void WebDisplay::write_error(std::string_view text) {
     }
 }
 
-// The fatal report's key: after a short pause in which keys are discarded too.
+// The fatal report's key: after a short pause in which keys are discarded
+// too. The key is left in the buffer.
 void WebDisplay::wait_for_key(screen::KeyBuffer& buffer) {
     note_change();
     present();
@@ -226,7 +227,6 @@ void WebDisplay::wait_for_key(screen::KeyBuffer& buffer) {
         page_wait(until_key, 1);
         take_keys(buffer);
     }
-    buffer.pop_front();
 }
 
 void WebDisplay::wait_for_new_start(int exit_status) {
