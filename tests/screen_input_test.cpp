@@ -145,6 +145,37 @@ TEST(Clock, AWaitingPollSleepsUntilTheAnnouncedChange) {
     EXPECT_EQ(screen::clock_wait_ms(30.0, 50, 60'000), 30'000);
 }
 
+// What the program did since its last poll decides the poll: drawing makes it
+// a busy one; otherwise it waits for a key, and for the clock only when the
+// program read the clock: until the change it announced, or a tick (50 ms
+// here). The next poll starts from nothing done.
+TEST(WaitPolicy, TheProgramsDoingsSinceItsLastPollDecideThePoll) {
+    struct Case {
+        const char* name;
+        bool drew, read_clock;
+        std::optional<double> announced;
+        screen::WaitPolicy::Poll expected;
+    };
+    const Case cases[] = {
+        {"Nothing", false, false, std::nullopt, {false, -1}},
+        {"Drew", true, false, std::nullopt, {true, 0}},
+        {"DrewAndReadTheClock", true, true, 1.5, {true, 0}},
+        {"ReadTheClock", false, true, std::nullopt, {false, 50}},
+        {"ReadTheClockAndAnnounced", false, true, 1.5, {false, 1500}},
+        {"ReadTheClockAndAnnouncedNow", false, true, 0.0, {false, 10}},
+        {"AnnouncedWithoutReadingTheClock", false, false, 1.5, {false, -1}},
+    };
+    for (const Case& c : cases) {
+        screen::WaitPolicy policy(50);
+        if (c.drew) policy.drew();
+        if (c.read_clock) policy.read_clock();
+        if (c.announced) policy.clock_change_in(*c.announced);
+        const screen::WaitPolicy::Poll poll = policy.poll();
+        EXPECT_EQ(poll, c.expected) << c.name << ": busy " << poll.busy << ", wait " << poll.wait_ms;
+        EXPECT_EQ(policy.poll(), (screen::WaitPolicy::Poll{false, -1})) << c.name << ", the next poll";
+    }
+}
+
 // A waiting poll moves the clock a hundredth; the whole wait at once when the
 // program has neither read the clock nor drawn since its last poll; and up to
 // a hundredth before the next change it announced, when it announced one.

@@ -70,8 +70,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    int run(std::function<void()> body) {
-        screen::WindowDisplay window_display;
+    int run(std::function<void()> body, screen::PresentPacing::Now now = Clock::now) {
+        screen::WindowDisplay window_display(std::move(now));
         display = &window_display;
         const int status =
             screen::run_program({"testprog", std::move(body), [this] { stop(); }}, window_display);
@@ -265,7 +265,8 @@ std::vector<png_byte> read_rgb(const std::filesystem::path& path, int* width, in
 }
 
 // Print Screen and F12 save the screen in ~/Pictures, made for it, under names
-// that never meet; the title says where for a few seconds. Neither is a key.
+// that never meet; the title says where for title_message_time by the
+// display's clock, which the test moves on. Neither is a key.
 TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAreNoKeys) {
     testing_support::TempDir dir;
     std::filesystem::create_directory(dir.path() / "here");
@@ -273,27 +274,31 @@ TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAr
     setenv("HOME", (dir.path() / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
     unsetenv("XDG_PICTURES_DIR");
-    std::string title_after_shots, title_later;
-    double restored_after = 0;
-    run([&] {
-        screen::set_graphics_mode();
-        screen::set_colour(14);
-        screen::draw_line(10, 20, 10, 20);
-        push_key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN);
-        push_key(SDL_SCANCODE_F12, SDLK_F12);
-        push_key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL);
-        push_text("k");
-        seen.keys.push_back(next_key());
-        title_after_shots = display->window_title();
-        // The program waits for keys that do not come: the title comes back.
-        const auto shown = Clock::now();
-        while (display->window_title() != "testprog" && Clock::now() - shown < std::chrono::seconds(8))
-            screen::poll_key();
-        restored_after = std::chrono::duration<double>(Clock::now() - shown).count();
-        title_later = display->window_title();
-        screen::end_program();
-    });
-    EXPECT_EQ(seen.keys, std::vector<std::string>{"k"});
+    std::string title_after_shots, title_at_the_end, title_later;
+    Clock::time_point shown_at = Clock::now();
+    run(
+        [&] {
+            screen::set_graphics_mode();
+            screen::set_colour(14);
+            screen::draw_line(10, 20, 10, 20);
+            push_key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN);
+            push_key(SDL_SCANCODE_F12, SDLK_F12);
+            push_key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL);
+            push_text("k");
+            seen.keys.push_back(next_key());
+            title_after_shots = display->window_title();
+            shown_at += screen::WindowDisplay::title_message_time - std::chrono::milliseconds(1);
+            push_text("l");
+            seen.keys.push_back(next_key());
+            title_at_the_end = display->window_title();
+            shown_at += std::chrono::milliseconds(1);
+            push_text("m");
+            seen.keys.push_back(next_key());
+            title_later = display->window_title();
+            screen::end_program();
+        },
+        [&shown_at] { return shown_at; });
+    EXPECT_EQ(seen.keys, (std::vector<std::string>{"k", "l", "m"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "here"));
     std::vector<std::filesystem::path> shots;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "home" / "Pictures"))
@@ -304,8 +309,8 @@ TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAr
     for (const auto& shot : shots) EXPECT_TRUE(std::regex_match(shot.filename().string(), name)) << shot;
     EXPECT_EQ(title_after_shots.rfind("testprog: screenshot saved as ~/Pictures/testprog-", 0), 0u)
         << title_after_shots;
+    EXPECT_EQ(title_at_the_end, title_after_shots);
     EXPECT_EQ(title_later, "testprog");
-    EXPECT_GE(restored_after, 3.5);
     int width = 0, height = 0;
     const auto rgb = read_rgb(shots[0], &width, &height);
     ASSERT_EQ(width, screen::screen_width);

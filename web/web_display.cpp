@@ -129,7 +129,7 @@ void WebDisplay::note_change() {
 // reading comes about when the interval will be up at the pace of the drawing
 // so far, but at most max_draws_between_looks operations later.
 void WebDisplay::drew() {
-    drew_since_poll_ = true;
+    wait_policy_.drew();
     if (!changed_) {
         note_change();
         return;
@@ -177,30 +177,23 @@ void WebDisplay::take_keys(screen::KeyBuffer& buffer) {
     }
 }
 
-// A poll right after drawing belongs to a busy program: it gets what has
-// arrived and goes on, showing its drawing only when that is due. A poll with
-// nothing drawn since the last one belongs to a waiting program: the page shows the
-// screen and the program sleeps until a key comes; when it reads the clock as
-// it waits, at most until its announced change by the clock, or idle_wait_ms.
+// A busy program's poll (see screen::WaitPolicy) shows its drawing only when
+// that is due; a waiting program's poll shows the screen and hands control to
+// the browser for the wait.
 void WebDisplay::collect_keys(screen::KeyBuffer& buffer) {
-    const bool busy = drew_since_poll_, read_clock = read_clock_;
-    const std::optional<double> clock_change_in = clock_change_in_;
-    drew_since_poll_ = read_clock_ = false;
-    clock_change_in_.reset();
+    const screen::WaitPolicy::Poll poll = wait_policy_.poll();
     take_keys(buffer);
-    if (busy) {
+    if (poll.busy) {
         show_if_due();
     } else {
         present();
-        if (buffer.empty()) {
-            page_wait(read_clock ? screen::clock_wait_ms(clock_change_in, idle_wait_ms) : until_key, 1);
-        }
+        if (buffer.empty()) page_wait(poll.wait_ms, 1);
     }
     take_keys(buffer);
 }
 
 int WebDisplay::time_of_day_hundredths() {
-    read_clock_ = true;
+    wait_policy_.read_clock();
     return page_time_of_day();
 }
 
@@ -222,18 +215,18 @@ void WebDisplay::write_error(std::string_view text) {
     }
 }
 
-// The fatal report's key: after a short pause in which keys are discarded too.
+// The fatal report's key: after a short pause in which keys are discarded
+// too. The key is left in the buffer.
 void WebDisplay::wait_for_key(screen::KeyBuffer& buffer) {
     note_change();
     present();
-    page_wait(report_pause_ms, 0);
+    page_wait(screen::WaitPolicy::report_pause_ms, 0);
     arrived.clear();
     buffer.clear();
     while (buffer.empty()) {
         page_wait(until_key, 1);
         take_keys(buffer);
     }
-    buffer.pop_front();
 }
 
 void WebDisplay::wait_for_new_start(int exit_status) {
