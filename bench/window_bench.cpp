@@ -88,7 +88,8 @@ std::unique_ptr<screen::Window> open_window(benchmark::State& state) {
     return window;
 }
 
-// Every row changed: conversion, scaling and the hand-over to the display.
+// Every row changed: conversion, scaling and the hand-over to the display; the
+// largest, full screen on a 3840 x 2160 display, is a 2880 x 2160 picture.
 void BM_PresentWholeFrame(benchmark::State& state) {
     auto window = open_window(state);
     if (!window) return;
@@ -103,6 +104,7 @@ BENCHMARK(BM_PresentWholeFrame)
     ->Args({0, 0})
     ->Args({1366, 768})
     ->Args({1920, 1080})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMicrosecond);
 
 // One text row changed, as when the calculator's hint rotates.
