@@ -2,11 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <mutex>
-#include <set>
-#include <thread>
 #include <vector>
 
 #include "frame_conversion.h"
@@ -230,7 +226,7 @@ TEST(Conversion, OutputRowsOfScreenRows) {
         {{0, 0, 320, 240}, 1, 1, 0, 1},        {{0, 0, 320, 240}, 0, 3, 0, 2},
     };
     for (const RowsCase& c : cases) {
-        const screen::RowSpan rows = screen::output_rows(c.picture, c.first_row, c.last_row);
+        const screen::Span rows = screen::output_rows(c.picture, c.first_row, c.last_row);
         EXPECT_EQ(rows.first, c.first)
             << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
         EXPECT_EQ(rows.count, c.count)
@@ -247,7 +243,7 @@ TEST(Conversion, OutputColumnsOfScreenColumns) {
         {{0, 0, 320, 240}, 1, 1, 0, 1},
     };
     for (const RowsCase& c : cases) {
-        const screen::RowSpan columns = screen::output_columns(c.picture, c.first_row, c.last_row);
+        const screen::Span columns = screen::output_columns(c.picture, c.first_row, c.last_row);
         EXPECT_EQ(columns.first, c.first) << "columns " << c.first_row << "-" << c.last_row;
         EXPECT_EQ(columns.count, c.count) << "columns " << c.first_row << "-" << c.last_row;
     }
@@ -432,7 +428,8 @@ TEST(SharpConversion, ChangedColumnsGiveWhatAWholeConversionGives) {
         for (int y = change.first_row; y <= change.last_row; ++y) {
             for (int x = change.first_column; x <= change.last_column; ++x)
                 after[static_cast<std::size_t>(y * screen_width + x)] ^= 9;
-            changed[static_cast<std::size_t>(y)] = {change.first_column, change.last_column};
+            changed[static_cast<std::size_t>(y)] = {change.first_column,
+                                                    change.last_column - change.first_column + 1};
         }
         for (const Rect picture : {Rect{0, 0, 920, 690}, Rect{240, 0, 1440, 1080}, Rect{0, 0, 1280, 960},
                                    Rect{0, 0, 320, 240}, Rect{0, 0, 256, 192}, Rect{3, 1, 641, 481}}) {
@@ -445,71 +442,6 @@ TEST(SharpConversion, ChangedColumnsGiveWhatAWholeConversionGives) {
             EXPECT_EQ(partial.pixels, whole.pixels)
                 << picture.width << "x" << picture.height << " rows " << change.first_row << "-"
                 << change.last_row << " columns " << change.first_column << "-" << change.last_column;
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// Rows shared out between the caller and the helpers: every row once, in
-// consecutive parts, on more than one thread when there are enough rows.
-TEST(RowWorkers, EveryRowIsWorkedOnceAndLargeRunsAreSharedOut) {
-    for (int helpers = 0; helpers <= screen::RowWorkers::max_helpers; ++helpers) {
-        screen::RowWorkers workers(helpers);
-        for (const int count : {0, 1, 47, 95, 96, 500, 960, 1081}) {
-            std::vector<std::atomic<int>> visits(static_cast<std::size_t>(count + 10));
-            std::mutex mutex;
-            std::set<std::thread::id> threads;
-            workers.run(10, count, [&](int first, int part) {
-                for (int row = first; row < first + part; ++row) ++visits[static_cast<std::size_t>(row)];
-                std::lock_guard lock(mutex);
-                threads.insert(std::this_thread::get_id());
-            });
-            int wrong = 0;
-            for (int row = 0; row < count + 10; ++row)
-                wrong += visits[static_cast<std::size_t>(row)] != (row >= 10 ? 1 : 0);
-            EXPECT_EQ(wrong, 0) << helpers << " helpers, " << count << " rows";
-            const int expected_threads =
-                std::clamp(count / screen::RowWorkers::min_rows_per_part, count > 0 ? 1 : 0, helpers + 1);
-            EXPECT_EQ(static_cast<int>(threads.size()), expected_threads)
-                << helpers << " helpers, " << count << " rows";
-        }
-    }
-}
-
-// Each output row comes from the screen alone: shared out between threads,
-// a conversion gives what one thread gives, at every kind of scale, whole or
-// by changed columns.
-TEST(RowWorkers, ASharedOutConversionGivesWhatOneThreadGives) {
-    auto before = pattern();
-    auto after = before;
-    screen::ChangedColumns changed{};
-    for (int y = 30; y <= 420; ++y) {
-        for (int x = 17 + y % 5; x <= 600 - y % 7; ++x)
-            after[static_cast<std::size_t>(y * screen_width + x)] ^= 9;
-        changed[static_cast<std::size_t>(y)] = {17 + y % 5, 600 - y % 7};
-    }
-    const auto colours = rgb_colours();
-    for (int helpers = 1; helpers <= screen::RowWorkers::max_helpers; ++helpers) {
-        screen::RowWorkers workers(helpers);
-        for (const Rect picture : {Rect{0, 0, 1280, 960}, Rect{240, 0, 1440, 1080}, Rect{0, 0, 920, 690},
-                                   Rect{0, 0, 1920, 1440}, Rect{3, 1, 641, 481}, Rect{0, 0, 320, 240}}) {
-            for (const bool by_columns : {false, true}) {
-                Output shared(picture.x + picture.width, picture.y + picture.height),
-                    alone(picture.x + picture.width, picture.y + picture.height);
-                const screen::ChangedColumns* columns = by_columns ? &changed : nullptr;
-                screen::convert_frame(before, colours, shared.pixels.data(), shared.width, picture, 0,
-                                      screen_height - 1, nullptr, &workers);
-                screen::convert_frame(after, colours, shared.pixels.data(), shared.width, picture, 30, 420,
-                                      columns, &workers);
-                screen::convert_frame(before, colours, alone.pixels.data(), alone.width, picture);
-                screen::convert_frame(after, colours, alone.pixels.data(), alone.width, picture, 30, 420,
-                                      columns);
-                EXPECT_EQ(shared.pixels, alone.pixels) << helpers << " helpers, " << picture.width << "x"
-                                                       << picture.height << (by_columns ? " by columns" : "");
-            }
         }
     }
 }

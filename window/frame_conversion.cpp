@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace screen {
 
@@ -41,7 +40,7 @@ std::vector<AxisSample> axis_samples(int screen_length, int output_length) {
 namespace {
 
 // The output pixels along one axis that show screen pixels first to last.
-RowSpan output_span(int screen_length, int output_length, int first, int last) {
+Span output_span(int screen_length, int output_length, int first, int last) {
     if (output_length <= 0 || first > last) return {};
     const std::vector<AxisSample> samples = axis_samples(screen_length, output_length);
     auto last_shown = [](const AxisSample& s) { return s.first + (s.weight < full_weight ? 1 : 0); };
@@ -54,11 +53,11 @@ RowSpan output_span(int screen_length, int output_length, int first, int last) {
 
 }  // namespace
 
-RowSpan output_rows(Rect picture, int first_row, int last_row) {
+Span output_rows(Rect picture, int first_row, int last_row) {
     return output_span(screen_height, picture.height, first_row, last_row);
 }
 
-RowSpan output_columns(Rect picture, int first_column, int last_column) {
+Span output_columns(Rect picture, int first_column, int last_column) {
     return output_span(screen_width, picture.width, first_column, last_column);
 }
 
@@ -196,14 +195,14 @@ private:
 // that shows it; the other output rows of that screen row are copies. With
 // changed, only the changed columns of each row.
 void convert_whole_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                         Rect picture, RowSpan rows, const ChangedColumns* changed) {
+                         Rect picture, Span rows, const ChangedColumns* changed) {
     const int scale = picture.width / screen_width;
     const std::uint32_t* previous = nullptr;
     for (int y = rows.first; y < rows.first + rows.count; ++y) {
-        const ColumnSpan columns =
-            changed ? (*changed)[static_cast<std::size_t>(y / scale)] : ColumnSpan{0, screen_width - 1};
-        if (columns.last < columns.first) continue;
-        const int from = columns.first * scale, count = columns.last - columns.first + 1;
+        const Span columns =
+            changed ? (*changed)[static_cast<std::size_t>(y / scale)] : Span{0, screen_width};
+        if (columns.empty()) continue;
+        const int from = columns.first * scale, count = columns.count;
         std::uint32_t* out = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
         if (y % scale != 0 && previous) {
             std::memcpy(out + from, previous + from,
@@ -247,39 +246,33 @@ ColumnReach column_reach(int width) {
     return reach;
 }
 
-ColumnSpan joined(ColumnSpan a, ColumnSpan b) {
-    if (a.last < a.first) return b;
-    if (b.last < b.first) return a;
-    return {std::min(a.first, b.first), std::max(a.last, b.last)};
+Span joined(Span a, Span b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int first = std::min(a.first, b.first);
+    return {first, std::max(a.last(), b.last()) - first + 1};
 }
-
-// What a conversion between whole scales works out once for all its rows.
-struct SharpGeometry {
-    std::vector<AxisSample> rows;
-    ColumnReach reach;
-};
 
 // Output rows span of the picture, between whole scales.
 void convert_sharp_rows(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                        Rect picture, RowSpan span, const ChangedColumns* changed,
-                        const SharpGeometry& geometry) {
-    const std::vector<AxisSample>& rows = geometry.rows;
+                        Rect picture, Span span, const ChangedColumns* changed) {
+    const std::vector<AxisSample> rows = axis_samples(screen_height, picture.height);
     ScaledRows scaled(pixels, colours, picture.width);
     if (changed) {
         // Every screen row is scaled whole, into a scratch row, and only the
         // changed part is written out: the output is shared with the display
         // server, and writing it costs more than scaling.
-        const ColumnReach& reach = geometry.reach;
+        const ColumnReach reach = column_reach(picture.width);
         for (int y = span.first; y < span.first + span.count; ++y) {
             const AxisSample& r = rows[static_cast<std::size_t>(y)];
             const bool blended = r.weight != full_weight;
             const auto& columns = *changed;
-            const ColumnSpan c = blended ? joined(columns[static_cast<std::size_t>(r.first)],
-                                                  columns[static_cast<std::size_t>(r.first + 1)])
-                                         : columns[static_cast<std::size_t>(r.first)];
-            if (c.last < c.first) continue;
+            const Span c = blended ? joined(columns[static_cast<std::size_t>(r.first)],
+                                            columns[static_cast<std::size_t>(r.first + 1)])
+                                   : columns[static_cast<std::size_t>(r.first)];
+            if (c.empty()) continue;
             const int from = reach.first[static_cast<std::size_t>(c.first)];
-            const int to = reach.last[static_cast<std::size_t>(c.last)];
+            const int to = reach.last[static_cast<std::size_t>(c.last())];
             if (from > to) continue;
             std::uint32_t* out = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
             const std::uint32_t* upper = scaled.get(r.first);
@@ -306,34 +299,17 @@ void convert_sharp_rows(const Pixels& pixels, const OutputColours& colours, std:
     }
 }
 
-// Each output row is worked out from the screen alone, so the rows can be
-// shared out in any parts and give the same picture.
-void convert_in_parts(RowSpan span, RowWorkers* workers, const std::function<void(RowSpan)>& convert) {
-    if (!workers) {
-        convert(span);
-        return;
-    }
-    workers->run(span.first, span.count, [&](int first, int count) { convert({first, count}); });
-}
-
 }  // namespace
 
 void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                   Rect picture, int first_row, int last_row, const ChangedColumns* changed,
-                   RowWorkers* workers) {
+                   Rect picture, int first_row, int last_row, const ChangedColumns* changed) {
     if (picture.width <= 0 || picture.height <= 0) return;
-    const RowSpan span = output_rows(picture, first_row, last_row);
+    const Span span = output_rows(picture, first_row, last_row);
     if (picture.width % screen_width == 0 && picture.height == picture.width / screen_width * screen_height) {
-        convert_in_parts(span, workers, [&](RowSpan part) {
-            convert_whole_frame(pixels, colours, output, pitch, picture, part, changed);
-        });
-        return;
+        convert_whole_frame(pixels, colours, output, pitch, picture, span, changed);
+    } else {
+        convert_sharp_rows(pixels, colours, output, pitch, picture, span, changed);
     }
-    SharpGeometry geometry{axis_samples(screen_height, picture.height), {}};
-    if (changed) geometry.reach = column_reach(picture.width);
-    convert_in_parts(span, workers, [&](RowSpan part) {
-        convert_sharp_rows(pixels, colours, output, pitch, picture, part, changed, geometry);
-    });
 }
 
 }  // namespace screen

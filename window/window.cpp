@@ -81,7 +81,7 @@ bool byte_channels(const SDL_PixelFormat* format) {
 }
 
 // The columns of screen row y that differ between two screens.
-ColumnSpan changed_columns(const Pixels& now, const Pixels& before, int y) {
+Span changed_columns(const Pixels& now, const Pixels& before, int y) {
     const std::uint8_t* a = now.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
     const std::uint8_t* b = before.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
     if (std::memcmp(a, b, screen_width) == 0) return {};
@@ -99,7 +99,21 @@ ColumnSpan changed_columns(const Pixels& now, const Pixels& before, int y) {
     last += 7;
     while (a[first] == b[first]) ++first;
     while (a[last] == b[last]) --last;
-    return {first, last};
+    return {first, last - first + 1};
+}
+
+// The rows that differ between two screens, first to last, with the columns
+// that differ in each of them.
+Span changed_rows(const Pixels& now, const Pixels& before, ChangedColumns* changed) {
+    int first = screen_height, last = -1;
+    for (int y = 0; y < screen_height; ++y) {
+        const Span columns = changed_columns(now, before, y);
+        (*changed)[static_cast<std::size_t>(y)] = columns;
+        if (columns.empty()) continue;
+        first = std::min(first, y);
+        last = y;
+    }
+    return {first, last - first + 1};
 }
 
 }  // namespace
@@ -228,44 +242,21 @@ bool Window::present(const Pixels& pixels) {
         painted_height_ = surface->h;
         repaint_ = true;
     }
-    int first_row = 0, last_row = screen_height - 1;
+    Span rows{0, screen_height};
     ChangedColumns changed;
     if (!repaint_) {
-        // The first and last rows that differ from what is shown.
-        auto row_unchanged = [&](int y) {
-            const auto offset = static_cast<std::ptrdiff_t>(y) * screen_width;
-            return std::memcmp(pixels.data() + offset, shown_.data() + offset, screen_width) == 0;
-        };
-        while (first_row < screen_height && row_unchanged(first_row)) ++first_row;
-        if (first_row == screen_height) return false;
-        while (row_unchanged(last_row)) --last_row;
+        rows = changed_rows(pixels, shown_, &changed);
+        if (rows.empty()) return false;
     }
-    if (!repaint_ && converts_while_comparing(surface, picture)) {
-        // Each thread finds the changed columns of its screen rows and converts
-        // them: at a whole scale a screen row's output rows are its own.
-        auto* output = static_cast<std::uint32_t*>(surface->pixels);
-        row_workers_.run(first_row, last_row - first_row + 1, [&](int first, int count) {
-            for (int y = first; y < first + count; ++y)
-                changed[static_cast<std::size_t>(y)] = changed_columns(pixels, shown_, y);
-            convert_frame(pixels, colours_, output, surface->pitch / 4, picture, first, first + count - 1,
-                          &changed);
-        });
-        show(surface, surface, picture, first_row, last_row, &changed);
-    } else {
-        if (!repaint_) {
-            for (int y = first_row; y <= last_row; ++y)
-                changed[static_cast<std::size_t>(y)] = changed_columns(pixels, shown_, y);
-        }
-        put(surface, picture, pixels, first_row, last_row, repaint_ ? nullptr : &changed);
-    }
-    const auto row_offset = static_cast<std::ptrdiff_t>(first_row) * screen_width;
+    put(surface, picture, pixels, rows, repaint_ ? nullptr : &changed);
+    const auto row_offset = static_cast<std::ptrdiff_t>(rows.first) * screen_width;
     std::memcpy(shown_.data() + row_offset, pixels.data() + row_offset,
-                static_cast<std::size_t>(last_row - first_row + 1) * screen_width);
+                static_cast<std::size_t>(rows.count) * screen_width);
     ++presents_;
     return true;
 }
 
-void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row,
+void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows,
                  const ChangedColumns* changed_columns) {
     SDL_Surface* output = output_for(surface, picture);
     if (!output) return;
@@ -280,33 +271,28 @@ void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int f
     // What the output shows of unchanged pixels is right already, unless it is
     // the staging surface, which is blitted across by whole rows.
     convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4, target,
-                  first_row, last_row, output == surface ? changed_columns : nullptr, &row_workers_);
+                  rows.first, rows.last(), output == surface ? changed_columns : nullptr);
     if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
-    show(surface, output, picture, first_row, last_row, changed_columns);
+    show(surface, output, picture, rows, changed_columns);
 }
 
-// The window's own 32-bit surface at a whole scale, with the colours made for it.
-bool Window::converts_while_comparing(SDL_Surface* surface, Rect picture) const {
-    return picture.width % screen_width == 0 &&
-           picture.height == picture.width / screen_width * screen_height && byte_channels(surface->format) &&
-           !SDL_MUSTLOCK(surface) && surface != x11_frame_ && surface->format->format == colours_format_;
-}
-
-// Hands the converted rows first_row to last_row to the display.
-void Window::show(SDL_Surface* surface, SDL_Surface* output, Rect picture, int first_row, int last_row,
+// Hands the converted screen rows to the display.
+void Window::show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span screen_rows,
                   const ChangedColumns* changed_columns) {
     // Only the columns that changed in some row go to the screen.
-    const RowSpan rows = output_rows(picture, first_row, last_row);
-    ColumnSpan columns{0, screen_width - 1};
+    const Span rows = output_rows(picture, screen_rows.first, screen_rows.last());
+    int first_column = 0, last_column = screen_width - 1;
     if (changed_columns && !repaint_) {
-        columns = {screen_width, -1};
-        for (int y = first_row; y <= last_row; ++y) {
-            const ColumnSpan& c = (*changed_columns)[static_cast<std::size_t>(y)];
-            if (c.last < c.first) continue;
-            columns = {std::min(columns.first, c.first), std::max(columns.last, c.last)};
+        first_column = screen_width;
+        last_column = -1;
+        for (int y = screen_rows.first; y <= screen_rows.last(); ++y) {
+            const Span& c = (*changed_columns)[static_cast<std::size_t>(y)];
+            if (c.empty()) continue;
+            first_column = std::min(first_column, c.first);
+            last_column = std::max(last_column, c.last());
         }
     }
-    const RowSpan shown_columns = output_columns(picture, columns.first, columns.last);
+    const Span shown_columns = output_columns(picture, first_column, last_column);
     const SDL_Rect changed{picture.x + shown_columns.first, picture.y + rows.first, shown_columns.count,
                            rows.count};
     if (output != surface) {

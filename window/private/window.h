@@ -45,10 +45,9 @@ private:
     SDL_Surface* surface();
     void update(SDL_Surface* surface, const SDL_Rect* rows);
     SDL_Surface* output_for(SDL_Surface* surface, Rect picture);
-    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row,
+    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows,
              const ChangedColumns* changed_columns);
-    bool converts_while_comparing(SDL_Surface* surface, Rect picture) const;
-    void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, int first_row, int last_row,
+    void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span rows,
               const ChangedColumns* changed_columns);
 
     SDL_Window* window_;
@@ -64,7 +63,6 @@ private:
     Rect windowed_{};               // the place and size before full screen
     bool own_full_screen_ = false;  // made without a window manager
     Pixels shown_{};                // what the window shows
-    RowWorkers row_workers_;        // convert a frame's rows together
     bool repaint_ = true;
 };
 
