@@ -3,9 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "frame_conversion.h"
+#include "golden_screens.h"
+#include "screenshot.h"
+#include "sharp_golden.h"
 #include "window_geometry.h"
 
 namespace {
@@ -444,6 +449,43 @@ TEST(SharpConversion, ChangedColumnsGiveWhatAWholeConversionGives) {
                 << change.last_row << " columns " << change.first_column << "-" << change.last_column;
         }
     }
+}
+
+// The motion page at 920 x 690, every blended pixel rounded as the golden
+// picture has it. A picture that differs is written beside the test's output.
+TEST(SharpConversion, TheMotionPageAt920x690IsItsGoldenPicture) {
+    namespace fs = std::filesystem;
+    screen::Pixels pixels{};
+    std::string error;
+    ASSERT_TRUE(screen::read_png((golden::golden_dir() / golden::sharp_source).string(), &pixels, &error))
+        << error;
+    const screen::RgbPicture scaled =
+        golden::scaled_picture(pixels, golden::sharp_width, golden::sharp_height);
+    const std::string golden_png = (golden::golden_dir() / golden::sharp_golden).string();
+    const fs::path actual = fs::absolute("quovelin_motion_920x690.actual.png");
+    fs::remove(actual);
+    screen::RgbPicture expected;
+    if (!screen::read_rgb_png(golden_png, &expected, &error)) {
+        ADD_FAILURE() << error << " (tools/update_golden.sh writes it)";
+    } else if (expected == scaled) {
+        return;
+    } else if (expected.width != scaled.width || expected.height != scaled.height) {
+        ADD_FAILURE() << golden_png << " is " << expected.width << "x" << expected.height;
+    } else {
+        long differing = 0, first = -1;
+        for (std::size_t i = 0; i < scaled.bytes.size(); i += 3) {
+            if (std::equal(scaled.bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                           scaled.bytes.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                           expected.bytes.begin() + static_cast<std::ptrdiff_t>(i)))
+                continue;
+            if (first < 0) first = static_cast<long>(i / 3);
+            ++differing;
+        }
+        ADD_FAILURE() << differing << " pixels differ from " << golden_png << ", the first at ("
+                      << first % scaled.width << ", " << first / scaled.width << ")";
+    }
+    ASSERT_TRUE(screen::write_rgb_png(scaled, actual.string(), &error)) << error;
+    ADD_FAILURE() << "this conversion's picture: " << actual.string();
 }
 
 }  // namespace
