@@ -239,21 +239,6 @@ TEST(Conversion, OutputRowsOfScreenRows) {
     }
 }
 
-// Columns as rows: at a whole scale each screen column's block; between whole
-// scales the blended output columns at either edge as well.
-TEST(Conversion, OutputColumnsOfScreenColumns) {
-    const RowsCase cases[] = {
-        {{0, 0, 1280, 960}, 17, 623, 34, 1214}, {{0, 0, 1280, 960}, 0, 639, 0, 1280},
-        {{0, 0, 640, 480}, 5, 5, 5, 1},         {{0, 0, 920, 690}, 1, 1, 1, 2},
-        {{0, 0, 320, 240}, 1, 1, 0, 1},
-    };
-    for (const RowsCase& c : cases) {
-        const screen::Span columns = screen::output_columns(c.picture, c.first_row, c.last_row);
-        EXPECT_EQ(columns.first, c.first) << "columns " << c.first_row << "-" << c.last_row;
-        EXPECT_EQ(columns.count, c.count) << "columns " << c.first_row << "-" << c.last_row;
-    }
-}
-
 // Scaling between whole factors, one axis at a time: output pixel i covers
 // the screen's stretch [i * L / n, (i + 1) * L / n).
 struct AxisCase {
@@ -413,41 +398,6 @@ TEST(SharpConversion, ARowRangeGivesWhatAWholeConversionGives) {
         screen::convert_frame(after, colours, partial.pixels.data(), partial.width, picture, 100, 110);
         screen::convert_frame(after, colours, whole.pixels.data(), whole.width, picture);
         EXPECT_EQ(partial.pixels, whole.pixels) << picture.width << "x" << picture.height;
-    }
-}
-
-// Changed columns rewrite every output pixel that shows them, the blended
-// ones beside them and between rows included; below half size some columns
-// are not shown at all. The result is that of a whole conversion.
-TEST(SharpConversion, ChangedColumnsGiveWhatAWholeConversionGives) {
-    struct Change {
-        int first_row, last_row, first_column, last_column;
-    };
-    const Change changes[] = {{100, 110, 0, 639}, {100, 110, 17, 17}, {41, 407, 300, 301},
-                              {0, 0, 639, 639},   {479, 479, 0, 0},   {200, 203, 1, 2}};
-    const auto colours = rgb_colours();
-    for (const Change& change : changes) {
-        auto before = pattern();
-        auto after = before;
-        screen::ChangedColumns changed{};
-        for (int y = change.first_row; y <= change.last_row; ++y) {
-            for (int x = change.first_column; x <= change.last_column; ++x)
-                after[static_cast<std::size_t>(y * screen_width + x)] ^= 9;
-            changed[static_cast<std::size_t>(y)] = {change.first_column,
-                                                    change.last_column - change.first_column + 1};
-        }
-        for (const Rect picture : {Rect{0, 0, 920, 690}, Rect{240, 0, 1440, 1080}, Rect{0, 0, 1280, 960},
-                                   Rect{0, 0, 320, 240}, Rect{0, 0, 256, 192}, Rect{3, 1, 641, 481}}) {
-            Output partial(picture.x + picture.width, picture.y + picture.height),
-                whole(picture.x + picture.width, picture.y + picture.height);
-            screen::convert_frame(before, colours, partial.pixels.data(), partial.width, picture);
-            screen::convert_frame(after, colours, partial.pixels.data(), partial.width, picture,
-                                  change.first_row, change.last_row, &changed);
-            screen::convert_frame(after, colours, whole.pixels.data(), whole.width, picture);
-            EXPECT_EQ(partial.pixels, whole.pixels)
-                << picture.width << "x" << picture.height << " rows " << change.first_row << "-"
-                << change.last_row << " columns " << change.first_column << "-" << change.last_column;
-        }
     }
 }
 

@@ -80,39 +80,16 @@ bool byte_channels(const SDL_PixelFormat* format) {
     return format->BytesPerPixel == 4 && byte(format->Rmask) && byte(format->Gmask) && byte(format->Bmask);
 }
 
-// The columns of screen row y that differ between two screens.
-Span changed_columns(const Pixels& now, const Pixels& before, int y) {
-    const std::uint8_t* a = now.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
-    const std::uint8_t* b = before.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
-    if (std::memcmp(a, b, screen_width) == 0) return {};
-    // Eight pixels at a time up to the words that differ, then pixel by pixel
-    // inside them.
-    static_assert(screen_width % 8 == 0);
-    auto word = [](const std::uint8_t* p, int x) {
-        std::uint64_t w;
-        std::memcpy(&w, p + x, sizeof w);
-        return w;
+// The rows that differ between two screens, first to last.
+Span changed_rows(const Pixels& now, const Pixels& before) {
+    auto same = [&](int y) {
+        const auto offset = static_cast<std::ptrdiff_t>(y) * screen_width;
+        return std::memcmp(now.data() + offset, before.data() + offset, screen_width) == 0;
     };
-    int first = 0, last = screen_width - 8;
-    while (word(a, first) == word(b, first)) first += 8;
-    while (word(a, last) == word(b, last)) last -= 8;
-    last += 7;
-    while (a[first] == b[first]) ++first;
-    while (a[last] == b[last]) --last;
-    return {first, last - first + 1};
-}
-
-// The rows that differ between two screens, first to last, with the columns
-// that differ in each of them.
-Span changed_rows(const Pixels& now, const Pixels& before, ChangedColumns* changed) {
-    int first = screen_height, last = -1;
-    for (int y = 0; y < screen_height; ++y) {
-        const Span columns = changed_columns(now, before, y);
-        (*changed)[static_cast<std::size_t>(y)] = columns;
-        if (columns.empty()) continue;
-        first = std::min(first, y);
-        last = y;
-    }
+    int first = 0, last = screen_height - 1;
+    while (first < screen_height && same(first)) ++first;
+    if (first == screen_height) return {};
+    while (same(last)) --last;
     return {first, last - first + 1};
 }
 
@@ -242,13 +219,9 @@ bool Window::present(const Pixels& pixels) {
         painted_height_ = surface->h;
         repaint_ = true;
     }
-    Span rows{0, screen_height};
-    ChangedColumns changed;
-    if (!repaint_) {
-        rows = changed_rows(pixels, shown_, &changed);
-        if (rows.empty()) return false;
-    }
-    put(surface, picture, pixels, rows, repaint_ ? nullptr : &changed);
+    const Span rows = repaint_ ? Span{0, screen_height} : changed_rows(pixels, shown_);
+    if (rows.empty()) return false;
+    put(surface, picture, pixels, rows);
     const auto row_offset = static_cast<std::ptrdiff_t>(rows.first) * screen_width;
     std::memcpy(shown_.data() + row_offset, pixels.data() + row_offset,
                 static_cast<std::size_t>(rows.count) * screen_width);
@@ -256,8 +229,7 @@ bool Window::present(const Pixels& pixels) {
     return true;
 }
 
-void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows,
-                 const ChangedColumns* changed_columns) {
+void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows) {
     SDL_Surface* output = output_for(surface, picture);
     if (!output) return;
     if (output->format->format != colours_format_) {
@@ -268,36 +240,19 @@ void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span 
     }
     const Rect target = output == surface ? picture : Rect{0, 0, picture.width, picture.height};
     if (SDL_MUSTLOCK(output)) SDL_LockSurface(output);
-    // What the output shows of unchanged pixels is right already, unless it is
-    // the staging surface, which is blitted across by whole rows.
     convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4, target,
-                  rows.first, rows.last(), output == surface ? changed_columns : nullptr);
+                  rows.first, rows.last());
     if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
-    show(surface, output, picture, rows, changed_columns);
+    show(surface, output, picture, rows);
 }
 
-// Hands the converted screen rows to the display.
-void Window::show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span screen_rows,
-                  const ChangedColumns* changed_columns) {
-    // Only the columns that changed in some row go to the screen.
+// Hands the converted screen rows to the display, across the picture.
+void Window::show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span screen_rows) {
     const Span rows = output_rows(picture, screen_rows.first, screen_rows.last());
-    int first_column = 0, last_column = screen_width - 1;
-    if (changed_columns && !repaint_) {
-        first_column = screen_width;
-        last_column = -1;
-        for (int y = screen_rows.first; y <= screen_rows.last(); ++y) {
-            const Span& c = (*changed_columns)[static_cast<std::size_t>(y)];
-            if (c.empty()) continue;
-            first_column = std::min(first_column, c.first);
-            last_column = std::max(last_column, c.last());
-        }
-    }
-    const Span shown_columns = output_columns(picture, first_column, last_column);
-    const SDL_Rect changed{picture.x + shown_columns.first, picture.y + rows.first, shown_columns.count,
-                           rows.count};
+    const SDL_Rect changed{picture.x, picture.y + rows.first, picture.width, rows.count};
     if (output != surface) {
         SDL_Rect place = changed;
-        SDL_Rect from{shown_columns.first, rows.first, shown_columns.count, rows.count};
+        SDL_Rect from{0, rows.first, picture.width, rows.count};
         SDL_BlitSurface(output, &from, surface, &place);
     }
     // After a repaint the bars go out too.

@@ -45,10 +45,8 @@ private:
     SDL_Surface* surface();
     void update(SDL_Surface* surface, const SDL_Rect* rows);
     SDL_Surface* output_for(SDL_Surface* surface, Rect picture);
-    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows,
-             const ChangedColumns* changed_columns);
-    void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span rows,
-              const ChangedColumns* changed_columns);
+    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows);
+    void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span rows);
 
     SDL_Window* window_;
     SDL_Surface* painted_ = nullptr;  // the window surface whose bars are black
