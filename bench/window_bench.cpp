@@ -88,7 +88,8 @@ std::unique_ptr<screen::Window> open_window(benchmark::State& state) {
     return window;
 }
 
-// Every row changed: conversion, scaling and the hand-over to the display.
+// Every row changed: conversion, scaling and the hand-over to the display; the
+// largest, full screen on a 3840 x 2160 display, is a 2880 x 2160 picture.
 void BM_PresentWholeFrame(benchmark::State& state) {
     auto window = open_window(state);
     if (!window) return;
@@ -103,15 +104,19 @@ BENCHMARK(BM_PresentWholeFrame)
     ->Args({0, 0})
     ->Args({1366, 768})
     ->Args({1920, 1080})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMicrosecond);
 
-// One text row changed, as when the calculator's hint rotates.
+// One text row changed across the screen, or (a third argument of 1) within
+// the calculator's hint box, columns 112 to 511, as when its hint rotates.
 void BM_PresentOneTextRow(benchmark::State& state) {
     auto window = open_window(state);
     if (!window) return;
+    const bool hint_box = state.range(2) == 1;
     screen::Pixels frames[2] = {pattern(0), pattern(0)};
     for (int y = 432; y < 448; ++y) {
-        for (int x = 0; x < 640; ++x) frames[1][static_cast<std::size_t>(y * 640 + x)] ^= 5;
+        for (int x = hint_box ? 112 : 0; x < (hint_box ? 512 : 640); ++x)
+            frames[1][static_cast<std::size_t>(y * 640 + x)] ^= 5;
     }
     window->present(frames[0]);
     int i = 0;
@@ -120,7 +125,12 @@ void BM_PresentOneTextRow(benchmark::State& state) {
         SDL_PumpEvents();
     }
 }
-BENCHMARK(BM_PresentOneTextRow)->Args({0, 0})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentOneTextRow)
+    ->Args({0, 0, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({0, 0, 1})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // Nothing changed: the rows are compared and nothing is presented.
 void BM_PresentUnchanged(benchmark::State& state) {

@@ -63,8 +63,6 @@ std::vector<GoldenCase> golden_cases() {
     return cases;
 }
 
-fs::path golden_dir() { return fs::path(LORPAVIN_SOURCE_DIR) / "tests" / "golden"; }
-
 Replayed replay_case(const GoldenCase& golden_case) {
     testing_support::TempDir dir;
     for (const auto& entry : fs::directory_iterator(testing_support::data_dir())) {

@@ -21,7 +21,9 @@ struct GoldenCase {
 std::vector<GoldenCase> golden_cases();
 
 // tests/golden/ in the source tree.
-std::filesystem::path golden_dir();
+inline std::filesystem::path golden_dir() {
+    return std::filesystem::path(LORPAVIN_SOURCE_DIR) / "tests" / "golden";
+}
 
 struct Replayed {
     int status = 0;      // the replay tool's status

@@ -49,11 +49,8 @@ private:
     SDL_Surface* surface();
     void update(SDL_Surface* surface, const SDL_Rect* rows);
     SDL_Surface* output_for(SDL_Surface* surface, Rect picture);
-    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row,
-             const ChangedColumns* changed_columns);
-    bool converts_while_comparing(SDL_Surface* surface, Rect picture) const;
-    void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, int first_row, int last_row,
-              const ChangedColumns* changed_columns);
+    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows);
+    void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span rows);
     void show_notice(SDL_Surface* surface, Rect picture);
 
     SDL_Window* window_;
@@ -69,7 +66,6 @@ private:
     Rect windowed_{};               // the place and size before full screen
     bool own_full_screen_ = false;  // made without a window manager
     Pixels shown_{};                // what the window shows
-    RowWorkers row_workers_;        // convert a frame's rows together
     bool repaint_ = true;
     std::string notice_;         // code page 437
     bool notice_drawn_ = false;  // in the frame on the display
