@@ -12,6 +12,7 @@
 #include "darnepok.h"
 #include "headless_display.h"
 #include "quovelin.h"
+#include "screen_texts.h"
 #include "screenshot.h"
 
 namespace replay {
@@ -28,11 +29,12 @@ struct Options {
     bool clock_given = false;
     std::string png;
     std::string raw;
+    std::string text;
 };
 
 constexpr const char* usage =
     "usage: lorpavin-replay PROGRAM [--keys SCRIPT | --keys-file FILE] [--dir DIR] "
-    "[--clock HH:MM:SS.CC] [--png FILE] [--raw FILE]";
+    "[--clock HH:MM:SS.CC] [--png FILE] [--raw FILE] [--text FILE]";
 
 // A recording is a few bytes a key: anything larger is not one.
 constexpr std::uintmax_t largest_key_file = 8 * 1024 * 1024;
@@ -78,6 +80,8 @@ Options parse(const std::vector<std::string>& arguments) {
             options.png = value;
         } else if (flag == "--raw") {
             options.raw = value;
+        } else if (flag == "--text") {
+            options.text = value;
         } else {
             throw std::invalid_argument("unknown option " + flag);
         }
@@ -141,6 +145,20 @@ std::vector<screen::ScriptToken> script_of(Options& options) {
     }
 }
 
+bool write_text_file(const std::string& text, const std::string& path, std::string* error) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) *error = "cannot write " + path;
+    return static_cast<bool>(file);
+}
+
+// A snapshot to a .txt file is the screen's text; any other, its picture.
+bool write_snapshot(const screen::Pixels& pixels, const std::string& path, std::string* error) {
+    if (path.ends_with(".txt")) return write_text_file(screen::screen_text(), path, error);
+    return screen::write_screen(pixels, path, error);
+}
+
 std::string absolute(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
 }
@@ -198,10 +216,11 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
         if (token.kind == screen::ScriptToken::Kind::snap) token.file = absolute(token.file);
     }
     const std::string png = absolute(options.png), raw = absolute(options.raw);
+    const std::string text = options.text == "-" ? options.text : absolute(options.text);
     const auto here = std::filesystem::current_path();
 
     screen::HeadlessDisplay display(std::move(script), options.clock);
-    display.set_snapshot_writer(screen::write_screen);
+    display.set_snapshot_writer(write_snapshot);
     int status = 0;
     try {
         std::filesystem::current_path(options.dir);
@@ -227,6 +246,12 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
             err << "lorpavin-replay: " << error << "\n";
             return 2;
         }
+    }
+    if (text == "-") {
+        out << screen::screen_text();
+    } else if (!text.empty() && !write_text_file(screen::screen_text(), text, &error)) {
+        err << "lorpavin-replay: " << error << "\n";
+        return 2;
     }
     return report_unused(written_script, display.tokens_used(), err) ? 2 : 0;
 }
