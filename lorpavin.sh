@@ -22,7 +22,7 @@ package_packages=("${run_packages[@]}" dpkg-dev file)
 web_packages=(emscripten nodejs)
 test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool
                desktop-file-utils "${web_packages[@]}")
-bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev)
+bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev time)
 # The web pages: put together by Python, tested in Debian's Chromium driven by
 # puppeteer-core from npm.
 page_packages=("${run_packages[@]}" "${web_packages[@]}" python3)
@@ -123,6 +123,7 @@ case "${1:-}" in
         build bench
         for b in build-bench/bench/*_bench; do "$b"; done
         bench/measure_window.sh build-bench
+        bench/measure_replay.sh build-bench
         ;;
     package)
         install_packages "${package_packages[@]}"

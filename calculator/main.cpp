@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
     screen::note_missing_files(quovelin::program().name, quovelin::data_files);
-    return screen::run_in_window(quovelin::program(), {argv + 1, argv + argc});
+    return screen::run_in_window(quovelin::program(), {argv + 1, argv + argc}, quovelin::data_files);
 }

@@ -1,5 +1,6 @@
 // Key scripts for the headless screen: reading them, and writing the tokens
 // that type a given key.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,13 +75,6 @@ const std::map<std::string, std::string, std::less<>>& key_name_of() {
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-ScriptToken key_token_of(std::string key) {
-    ScriptToken token;
-    token.kind = ScriptToken::Kind::key;
-    token.key = std::move(key);
-    return token;
-}
-
 int wait_hundredths(std::string_view seconds) {
     std::string text(seconds);
     char* end = nullptr;
@@ -92,8 +86,20 @@ int wait_hundredths(std::string_view seconds) {
     return static_cast<int>(std::lround(value * 100));
 }
 
-// The tokens of one line (without its line end) added to tokens.
-void parse_line(std::string_view line, std::vector<ScriptToken>& tokens) {
+// Typed in pieces that each end before a character's first byte: no
+// character is split, and a long text is never converted whole.
+void add_typed(std::string_view text, KeyScript& script) {
+    constexpr std::size_t piece = 65536;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.size(), at + piece);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        for (char c : utf8_to_cp437(text.substr(at, end - at))) script.add_key(std::string_view(&c, 1));
+        at = end;
+    }
+}
+
+// The tokens of one line (without its line end) added to script.
+void parse_line(std::string_view line, KeyScript& script) {
     std::size_t at = 0;
     while (at < line.size()) {
         if (blank(line[at])) {
@@ -105,9 +111,7 @@ void parse_line(std::string_view line, std::vector<ScriptToken>& tokens) {
             if (close == std::string_view::npos) {
                 throw std::invalid_argument("unclosed \" in key script: " + std::string(line.substr(at)));
             }
-            for (char c : utf8_to_cp437(line.substr(at + 1, close - at - 1))) {
-                tokens.push_back(key_token_of(std::string(1, c)));
-            }
+            add_typed(line.substr(at + 1, close - at - 1), script);
             at = close + 1;
             continue;
         }
@@ -116,23 +120,15 @@ void parse_line(std::string_view line, std::vector<ScriptToken>& tokens) {
         std::string_view word = line.substr(at, end - at);
         at = end;
         if (auto named = named_keys().find(word); named != named_keys().end()) {
-            tokens.push_back(key_token_of(named->second));
+            script.add_key(named->second);
         } else if (word == "stop") {
-            ScriptToken token;
-            token.kind = ScriptToken::Kind::stop;
-            tokens.push_back(token);
+            script.add_stop();
         } else if (word.starts_with("wait:")) {
-            ScriptToken token;
-            token.kind = ScriptToken::Kind::wait;
-            token.wait_hundredths = wait_hundredths(word.substr(5));
-            tokens.push_back(token);
+            script.add_wait(wait_hundredths(word.substr(5)));
         } else if (word.starts_with("snap:") && word.size() > 5) {
-            ScriptToken token;
-            token.kind = ScriptToken::Kind::snap;
-            token.file = std::string(word.substr(5));
-            tokens.push_back(token);
+            script.add_snap(std::string(word.substr(5)));
         } else if (std::string typed = utf8_to_cp437(word); typed.size() == 1 && word.size() <= 4) {
-            tokens.push_back(key_token_of(typed));
+            script.add_key(typed);
         } else {
             throw std::invalid_argument("unknown key in key script: " + std::string(word));
         }
@@ -140,8 +136,9 @@ void parse_line(std::string_view line, std::vector<ScriptToken>& tokens) {
 }
 
 // Each line parsed in turn; an error names its line in a file, or when there are several.
-std::vector<ScriptToken> parse_lines(std::string_view script, bool file) {
-    std::vector<ScriptToken> tokens;
+KeyScript parse_lines(std::string_view script, bool file) {
+    KeyScript tokens;
+    tokens.reserve(script.size());  // a token takes a byte at least
     const bool several = file || script.find('\n') != std::string_view::npos;
     int number = 0;
     for (std::size_t start = 0; start <= script.size();) {
@@ -170,9 +167,94 @@ bool typed_in_text(const std::string& key) {
 
 }  // namespace
 
-std::vector<ScriptToken> parse_key_script(std::string_view script) { return parse_lines(script, false); }
+KeyScript KeyScript::parse(std::string_view script) { return parse_lines(script, false); }
 
-std::vector<ScriptToken> parse_key_file(std::string_view text) { return parse_lines(text, true); }
+KeyScript KeyScript::parse_file(std::string_view text) { return parse_lines(text, true); }
+
+KeyScript::KeyScript(const std::vector<ScriptToken>& tokens) {
+    tokens_.reserve(tokens.size());
+    for (const auto& token : tokens) {
+        switch (token.kind) {
+            case ScriptToken::Kind::key:
+                add_key(token.key);
+                break;
+            case ScriptToken::Kind::wait:
+                add_wait(token.wait_hundredths);
+                break;
+            case ScriptToken::Kind::snap:
+                add_snap(token.file);
+                break;
+            case ScriptToken::Kind::stop:
+                add_stop();
+                break;
+        }
+    }
+}
+
+void KeyScript::add(ScriptToken::Kind kind, std::uint32_t payload) {
+    tokens_.push_back(static_cast<std::uint32_t>(kind) << 24 | payload);
+}
+
+// One byte, or a second one after it with the flag above them.
+void KeyScript::add_key(std::string_view key) {
+    if (key.empty() || key.size() > 2) throw std::invalid_argument("a key of one or two bytes expected");
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(key[i]));
+    };
+    add(ScriptToken::Kind::key, key.size() == 1 ? byte(0) : 0x10000 | byte(0) << 8 | byte(1));
+}
+
+void KeyScript::add_wait(int hundredths) {
+    if (hundredths < 0 || hundredths > hundredths_per_day)
+        throw std::invalid_argument("a wait from 0 to 86400 seconds expected");
+    add(ScriptToken::Kind::wait, static_cast<std::uint32_t>(hundredths));
+}
+
+void KeyScript::add_snap(std::string file) {
+    if (files_.size() >= payload_mask) throw std::invalid_argument("too many snap: tokens in one key script");
+    add(ScriptToken::Kind::snap, static_cast<std::uint32_t>(files_.size()));
+    files_.push_back(std::move(file));
+}
+
+std::string KeyScript::key(std::size_t i) const {
+    const std::uint32_t payload = tokens_[i] & payload_mask;
+    if (payload < 0x10000) return std::string(1, static_cast<char>(payload));
+    return {static_cast<char>(payload >> 8 & 0xFF), static_cast<char>(payload & 0xFF)};
+}
+
+ScriptToken KeyScript::operator[](std::size_t i) const {
+    ScriptToken token;
+    token.kind = kind(i);
+    switch (token.kind) {
+        case ScriptToken::Kind::key:
+            token.key = key(i);
+            break;
+        case ScriptToken::Kind::wait:
+            token.wait_hundredths = wait_hundredths(i);
+            break;
+        case ScriptToken::Kind::snap:
+            token.file = file(i);
+            break;
+        case ScriptToken::Kind::stop:
+            break;
+    }
+    return token;
+}
+
+std::vector<ScriptToken> KeyScript::tokens() const {
+    std::vector<ScriptToken> all;
+    all.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) all.push_back((*this)[i]);
+    return all;
+}
+
+std::vector<ScriptToken> parse_key_script(std::string_view script) {
+    return KeyScript::parse(script).tokens();
+}
+
+std::vector<ScriptToken> parse_key_file(std::string_view text) {
+    return KeyScript::parse_file(text).tokens();
+}
 
 std::optional<std::string> key_token(std::string_view key) {
     if (auto name = key_name_of().find(key); name != key_name_of().end()) return name->second;

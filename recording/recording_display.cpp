@@ -1,6 +1,7 @@
 #include "recording_display.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "headless_display.h"
@@ -22,14 +23,19 @@ std::string bytes_in_hex(const std::string& key) {
 
 }  // namespace
 
-RecordingDisplay::RecordingDisplay(Display& shown, std::string_view program_name, std::FILE* out,
-                                   std::string path)
+RecordingDisplay::RecordingDisplay(Display& shown, std::string_view program_name, RecordingFile& out,
+                                   FailureNotice notice)
     : shown_(shown),
       out_(out),
+      notice_(std::move(notice)),
       program_(program_name),
-      path_(std::move(path)),
       last_clock_(shown.time_of_day_hundredths()) {
     write_line("# " + program_ + " --clock " + clock_text(last_clock_));
+}
+
+void RecordingDisplay::open_graphics(std::string_view program_name) {
+    shown_.open_graphics(program_name);
+    opened_ = true;
 }
 
 // The buffer is empty when the program asks for keys; whatever is in it after
@@ -67,9 +73,11 @@ void RecordingDisplay::wait_for_key(KeyBuffer& buffer) {
 }
 
 void RecordingDisplay::finish() {
-    if (!stop_asked_) return;
-    const int wait = hundredths_between(last_clock_, stop_clock_);
-    write_line((wait > 0 ? wait_token(wait) + " " : std::string()) + "stop");
+    if (stop_asked_) {
+        const int wait = hundredths_between(last_clock_, stop_clock_);
+        write_line((wait > 0 ? wait_token(wait) + " " : std::string()) + "stop");
+    }
+    if (opened_) put_in_place();
 }
 
 void RecordingDisplay::record(const KeyBuffer& buffer, std::size_t first) {
@@ -90,15 +98,25 @@ void RecordingDisplay::record(const KeyBuffer& buffer, std::size_t first) {
     std::string line = wait > 0 ? wait_token(wait) : std::string();
     if (!keys.empty()) line += (line.empty() ? "" : " ") + keys_tokens(keys);
     if (!line.empty()) write_line(line);
+    if (!keys.empty()) put_in_place();
 }
 
 void RecordingDisplay::write_line(const std::string& line) {
-    if (failed_) return;
-    if (std::fputs((line + "\n").c_str(), out_) < 0 || std::fflush(out_) != 0) {
-        failed_ = true;
-        std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", program_.c_str(), path_.c_str(),
-                     std::strerror(errno));
-    }
+    if (!failed_ && !out_.write_line(line)) fail();
+}
+
+void RecordingDisplay::put_in_place() {
+    if (!failed_ && !out_.put_in_place()) fail();
+}
+
+// Reported once; the file keeps what was written, and whatever is recorded
+// after is lost.
+void RecordingDisplay::fail() {
+    failed_ = true;
+    const std::string reason = std::strerror(errno);
+    std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", program_.c_str(), out_.path().c_str(),
+                 reason.c_str());
+    if (notice_) notice_(reason);
 }
 
 }  // namespace screen

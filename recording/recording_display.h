@@ -9,17 +9,21 @@
 //   wait:0.40 Right "317" Enter
 //
 // The first line names the program and the time of day it started at. Keys that
-// arrive together share a line. The file is flushed after every line, so a
-// killed program loses at most the key it was writing.
+// arrive together share a line. Every line is written whole as it comes, so a
+// killed program loses at most the key it was writing, and a line that cannot
+// be written whole is taken back. The recording takes the place of the file
+// it is to replace with its first key, or at the end of a session without
+// keys; a session whose screen never opened replaces nothing.
 #pragma once
 
-#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "display.h"
+#include "recording_file.h"
 
 namespace screen {
 
@@ -29,13 +33,18 @@ namespace screen {
 std::optional<std::string> recording_path(const std::vector<std::string>& arguments);
 
 // Passes everything through to the display the program runs on, and writes
-// the keys it gives the program to out (which stays the caller's to close).
+// the keys it gives the program to out.
 class RecordingDisplay final : public Display {
 public:
-    // Writes the first line at once; path only names the file in messages.
-    RecordingDisplay(Display& shown, std::string_view program_name, std::FILE* out, std::string path);
+    // Told why, once, when the recording stops short.
+    using FailureNotice = std::function<void(const std::string& reason)>;
 
-    void open_graphics(std::string_view program_name) override { shown_.open_graphics(program_name); }
+    // Writes the first line at once (see written()). A failure is reported on
+    // standard error and to notice.
+    RecordingDisplay(Display& shown, std::string_view program_name, RecordingFile& out,
+                     FailureNotice notice = {});
+
+    void open_graphics(std::string_view program_name) override;
     void close_graphics() override { shown_.close_graphics(); }
     void drew() override { shown_.drew(); }
     void working() override;
@@ -48,7 +57,8 @@ public:
     void wait_for_key(KeyBuffer& buffer) override;
 
     // At the end of the run: a stop that the display asked for (a closed window,
-    // a signal) is written as stop, after the time that went before it.
+    // a signal) is written as stop, after the time that went before it; a
+    // recording of a session that had its screen open is put in place.
     void finish();
     // Whether every line reached the file.
     bool written() const { return !failed_; }
@@ -57,15 +67,18 @@ private:
     void note_stop();
     void record(const KeyBuffer& buffer, std::size_t first);
     void write_line(const std::string& line);
+    void put_in_place();
+    void fail();
 
     Display& shown_;
-    std::FILE* out_;
+    RecordingFile& out_;
+    FailureNotice notice_;
     std::string program_;
-    std::string path_;
     int last_clock_;  // when the last key came, or the run started
     bool stop_asked_ = false;
     int stop_clock_ = 0;
     bool failed_ = false;
+    bool opened_ = false;  // the screen the session runs on was opened
 };
 
 }  // namespace screen

@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
     screen::note_missing_files(darnepok::program().name, darnepok::data_files);
-    return screen::run_in_window(darnepok::program(), {argv + 1, argv + argc});
+    return screen::run_in_window(darnepok::program(), {argv + 1, argv + argc}, darnepok::data_files);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "calculator.h"
 #include "calculator_model.h"
@@ -179,6 +180,77 @@ TEST(CalculatorMenu, APageSaysWhenItsHintTurnsNext) {
         AnnouncementsDisplay display(script);
         screen::run_program(quovelin::program(), display);
         EXPECT_EQ(display.announced_turns, std::set<int>{}) << script;
+    }
+}
+
+// The headless screen noting the clock at each drawing. Stepping, its clock
+// moves a hundredth at every waiting poll, whatever the page does, as the
+// headless clock once did: the reference for the quicker clock.
+class DrawingTimesDisplay final : public screen::HeadlessDisplay {
+public:
+    DrawingTimesDisplay(const char* script, int start_hundredths, bool stepping)
+        : HeadlessDisplay(script, start_hundredths), stepping_(stepping) {}
+    void collect_keys(screen::KeyBuffer& buffer) override {
+        if (stepping_) time_of_day_hundredths();  // as a page that reads the clock does
+        HeadlessDisplay::collect_keys(buffer);
+    }
+    void clock_change_in(double seconds) override {
+        if (!stepping_) HeadlessDisplay::clock_change_in(seconds);
+    }
+    void drew() override {
+        HeadlessDisplay::drew();
+        const int now = time_of_day_hundredths();
+        if (drawn_at.empty() || drawn_at.back() != now) drawn_at.push_back(now);
+    }
+    std::vector<int> drawn_at;
+
+private:
+    bool stepping_;
+};
+
+// A long wait costs polls in proportion to the hints it turns, not to its
+// hundredths, and every hint turns at the hundredth it always did: also where
+// the clock's single-precision readings are coarsest, and over midnight.
+TEST(CalculatorMenu, ALongWaitTurnsEveryHintAtItsHundredth) {
+    testing_support::TempDir folder({"courier.pfn", "quovelin.dat"});
+    testing_support::InDirectory in(folder.path());
+    const int hour = 360000;
+    const struct {
+        const char* script;
+        int start_hundredths;
+    } cases[] = {
+        {"1 wait:3600.37", screen::HeadlessDisplay::noon_hundredths},
+        {"2 wait:1800 x 3 wait:1803.5 Right wait:9.99", 18 * hour},
+        {"3 wait:3000 Esc 1 wait:3600", 23 * hour},
+        {"1 wait:2.5 wait:7.77 x 4 wait:60 Esc 2 wait:1000.01", midnight_minus_two_seconds},
+    };
+    for (const auto& c : cases) {
+        DrawingTimesDisplay stepping(c.script, c.start_hundredths, true);
+        EXPECT_EQ(screen::run_program(quovelin::program(), stepping), screen::still_running) << c.script;
+        const screen::Pixels stepped = screen::pixels();
+        DrawingTimesDisplay display(c.script, c.start_hundredths, false);
+        EXPECT_EQ(screen::run_program(quovelin::program(), display), screen::still_running) << c.script;
+        EXPECT_TRUE(screen::pixels() == stepped) << c.script;
+        EXPECT_GT(stepping.drawn_at.size(), 200u) << c.script;
+        EXPECT_EQ(display.drawn_at, stepping.drawn_at) << c.script;
+        EXPECT_LT(display.empty_polls() * 50, stepping.empty_polls()) << c.script;
+    }
+    // A day's wait on a page: a hint turns each 4.01 s, in a few polls each.
+    screen::HeadlessDisplay day("1 wait:86400");
+    EXPECT_EQ(screen::run_program(quovelin::program(), day), screen::still_running);
+    EXPECT_LE(day.empty_polls(), 5 * (86400 * 100 / 401 + 1));
+}
+
+// Where no page watches the clock (the menu, the help page), a wait takes a
+// poll or two, however long it is.
+TEST(CalculatorMenu, AWaitThatNoPageWatchesTakesAPollOrTwo) {
+    testing_support::TempDir folder({"courier.pfn", "quovelin.dat"});
+    testing_support::InDirectory in(folder.path());
+    for (const char* script : {"wait:86400 wait:86400 wait:86400", "4 wait:86400 wait:86400 wait:86400"}) {
+        screen::HeadlessDisplay display(script);
+        EXPECT_EQ(screen::run_program(quovelin::program(), display), screen::still_running) << script;
+        EXPECT_LE(display.empty_polls(), 2 + 3 * 2) << script;
+        EXPECT_EQ(display.time_of_day_hundredths(), screen::HeadlessDisplay::noon_hundredths) << script;
     }
 }
 

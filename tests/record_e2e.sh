@@ -5,7 +5,9 @@
 # last screenshot and with the program's exit status and text. A session
 # stopped from outside (a closed window, a signal) is recorded to its end
 # too, and so is one ended by the fatal report. A --record that cannot be
-# written stops the program before its window.
+# written, or names one of the program's own files or a symbolic link, stops
+# the program before its window; a recording replaces an earlier one only
+# with its first key, and a session that never starts replaces nothing.
 #
 #   record_e2e.sh PROGRAM EXECUTABLE REPLAY_TOOL PROBE DATA_DIR
 #
@@ -84,6 +86,49 @@ for bad in "$work/no/such/folder/x.keys" "$work/run" "$work/pipe" ""; do
 done
 echo "a --record that cannot be written: one line, no window"
 
+# A recording replaces nothing it must not, and nothing before its session
+# starts: the program's own files (by name, by path, by a second name), a
+# symbolic link planted in a shared folder (its target untouched), a file that
+# takes no write. Each is refused with one line before the window, and the
+# file and its folder are left as they were.
+own_files=(courier.pfn)
+[ "$program" = quovelin ] && own_files=(quovelin.dat courier.pfn)
+[ "$program" = darnepok ] && own_files=(test.pfn)
+mkdir -m 1777 "$work/shared"
+echo "the victim's own file" >"$work/victim.txt"
+ln -s "$work/victim.txt" "$work/shared/session.keys"
+ln "$work/run/${own_files[0]}" "$work/run/second-name.keys"
+refusals=()
+for f in "${own_files[@]}"; do refusals+=("$f" "program's own file" "./$f" "program's own file" "$work/run/$f" "program's own file"); done
+refusals+=(second-name.keys "program's own file" "$work/shared/session.keys" "symbolic link"
+           /proc/version "")
+listing() { (cd "$1" && ls -A | sort && cat -- * 2>/dev/null | cksum); }
+for ((i = 0; i < ${#refusals[@]}; i += 2)); do
+    bad=${refusals[i]} reason=${refusals[i + 1]}
+    before_run=$(listing "$work/run") before_shared=$(listing "$work/shared") before_victim=$(cksum <"$work/victim.txt")
+    (cd "$work/run" && exec env -u DISPLAY "$executable" --record "$bad" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    pid=$!
+    ended_with 1 "--record $bad"
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "cannot record to $bad: .*$reason" "$work/stderr" ||
+        fail "--record $bad said [$(cat "$work/stderr")]"
+    [ "$(listing "$work/run")" = "$before_run" ] && [ "$(listing "$work/shared")" = "$before_shared" ] &&
+        [ "$(cksum <"$work/victim.txt")" = "$before_victim" ] || fail "--record $bad changed a file"
+done
+rm "$work/run/second-name.keys"
+echo "the program's own files, a planted symbolic link, /proc/version: refused, left as they were"
+
+# A session that never starts (no display) leaves an earlier recording as it
+# was, and no new file beside it.
+mkdir "$work/earlier"
+printf '# %s --clock 10:00:00.00\nwait:1.00 Esc\n' "$program" >"$work/earlier/session.keys"
+before=$(listing "$work/earlier")
+(cd "$work/run" && exec env -u DISPLAY "$executable" --record "$work/earlier/session.keys" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+pid=$!
+ended_with 1 "no display"
+grep -q "cannot open a window" "$work/stderr" || fail "with no display the program said [$(cat "$work/stderr")]"
+[ "$(listing "$work/earlier")" = "$before" ] || fail "a session that never started changed [$(ls -A "$work/earlier")]"
+echo "a session that never starts: the earlier recording left as it was"
+
 start_recording() {  # file
     (cd "$work/run" && exec "$executable" unused --record "$1" also-unused >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
@@ -146,8 +191,15 @@ screenshot() {  # sets shot to the file Print Screen saved
     sleep 0.3
 }
 
+# New files a recording left beside its file.
+leftovers() { find "$work" -name '.*.keys.*'; }
+
 # 2. The session, ended with the program's own stop key after a screenshot.
+# It replaces an earlier recording with its first key, and not before.
+echo "an earlier recording" >"$work/session.keys"
 start_recording "$work/session.keys"
+[ "$(cat "$work/session.keys")" = "an earlier recording" ] && [ -n "$(leftovers)" ] ||
+    fail "before its first key the recording is [$(cat "$work/session.keys")], beside it [$(leftovers)]"
 run_session "$work/session.keys" "${session[@]}"
 screenshot
 xdotool key "$stop_key"
@@ -167,6 +219,7 @@ replay_file "$work/session.keys" "$work/final.raw"
 [ "$(tail -1 "$work/final.raw.txt")" = "exit: 0" ] || fail "the replay ended [$(tail -1 "$work/final.raw.txt")]"
 head -n -2 "$work/final.raw.txt" | cmp -s - "$work/stdout" ||
     fail "the replay printed [$(cat "$work/final.raw.txt")], the program [$(cat "$work/stdout")]"
+[ -z "$(leftovers)" ] || fail "the session left [$(leftovers)]"
 echo "session of $(grep -c . "$work/session.keys") lines, $waits waits: the replay ends as the window did"
 
 # 3. Stopped from outside: the recording ends with stop, after the time up to
@@ -214,4 +267,5 @@ if [ "$program" = quovelin ]; then
     echo "the fatal report: recorded to its key"
 fi
 
+[ -z "$(leftovers)" ] || fail "the sessions left [$(leftovers)]"
 echo "PASS: $program recorded and replayed"

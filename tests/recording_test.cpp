@@ -2,12 +2,15 @@
 // read back as the same keys, the waits add up to the clock the program saw,
 // and the replay of a recorded run ends as the run did.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "headless_display.h"
 #include "quovelin.h"
 #include "recording_display.h"
+#include "recording_file.h"
 #include "replay.h"
 #include "screen_model.h"
 #include "screen_services.h"
@@ -179,6 +183,122 @@ TEST(RecordingArguments, OnlyRecordIsLookedAt) {
         EXPECT_THROW(screen::recording_path(bad), std::invalid_argument) << bad.back();
 }
 
+// The new file for a recording to path, which must be able to take one.
+std::unique_ptr<screen::RecordingFile> recording_file(const std::filesystem::path& path) {
+    std::string error;
+    auto file = screen::RecordingFile::create(path.string(), {}, &error);
+    EXPECT_TRUE(file) << path << ": " << error;
+    if (!file) throw std::runtime_error(error);
+    return file;
+}
+
+// Every name a recording must not take is refused before anything is made,
+// and its folder and every file are left as they were: the program's own
+// files however they are named, a symbolic link (to a file another user
+// planted it for, in a shared folder), a file that takes no write.
+TEST(RecordingFiles, WhatARecordingMustNotReplaceIsRefusedAndLeftAsItWas) {
+    testing_support::TempDir dir({"quovelin.dat", "courier.pfn"});
+    testing_support::InDirectory in(dir.path());
+    std::filesystem::create_directory("sub");
+    std::filesystem::create_directory("shared");
+    std::filesystem::permissions("shared", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    dir.write("victim.txt", "the victim's own file\n");
+    std::filesystem::create_symlink(dir.path() / "victim.txt", "shared/session.keys");
+    std::filesystem::create_symlink(dir.path() / "nowhere", "shared/dangling.keys");
+    std::filesystem::create_hard_link("quovelin.dat", "second-name.keys");
+    dir.write("read-only.keys", "kept\n");
+    std::filesystem::permissions("read-only.keys", std::filesystem::perms::owner_read);
+    mkfifo("pipe.keys", 0600);
+    const std::string_view quovelin_files[] = {"quovelin.dat", "courier.pfn"};
+    const std::string_view with_missing_font[] = {"quovelin.dat", "test.pfn"};
+    const struct {
+        std::string path;
+        std::span<const std::string_view> files;
+        std::string reason;
+    } cases[] = {
+        {"quovelin.dat", quovelin_files, "that is the program's own file quovelin.dat"},
+        {"./courier.pfn", quovelin_files, "that is the program's own file courier.pfn"},
+        {(dir.path() / "courier.pfn").string(), quovelin_files, "that is the program's own file courier.pfn"},
+        {"sub/../quovelin.dat", quovelin_files, "that is the program's own file quovelin.dat"},
+        {"second-name.keys", quovelin_files, "that is the program's own file quovelin.dat"},
+        // One the program would make where it is missing, by its place.
+        {"test.pfn", with_missing_font, "that is the program's own file test.pfn"},
+        {"sub/../test.pfn", with_missing_font, "that is the program's own file test.pfn"},
+        {"shared/session.keys", {}, "a symbolic link, which a recording never follows"},
+        {"shared/dangling.keys", {}, "a symbolic link, which a recording never follows"},
+        {"read-only.keys", {}, "Permission denied"},
+        {"pipe.keys", {}, "not a regular file"},
+        {"sub", {}, "Is a directory"},
+        {"sub/", {}, "Is a directory"},
+        {"no/such/folder.keys", {}, "cannot make a new file in no/such: No such file or directory"},
+        {"quovelin.dat/x.keys", {}, "Not a directory"},
+        {std::string(300, 'k'), {}, "File name too long"},
+    };
+    const auto everything = [&] {
+        std::vector<std::string> seen;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+            seen.push_back(entry.path().string());
+            if (entry.is_regular_file() && !entry.is_symlink() && entry.path().filename() != "read-only.keys")
+                seen.push_back(screen_model::read_file(entry.path()));
+        }
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    const auto before = everything();
+    testing_support::WithoutPermissionOverride as_a_user;
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(screen::RecordingFile::create(c.path, c.files, &error)) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+    }
+    // A file the system makes that takes no new file beside it.
+    std::string error;
+    EXPECT_FALSE(screen::RecordingFile::create("/proc/version", {}, &error));
+    EXPECT_NE(error, "");
+    EXPECT_EQ(everything(), before);
+}
+
+// The recording is made beside the file it replaces, which stays as it was
+// until the recording is put in its place, all at once; one never put in
+// place is removed.
+TEST(RecordingFiles, TheNewFileTakesTheOldOnesPlaceOnlyWhenAsked) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "keys");
+    const auto path = dir.path() / "keys" / "old.keys";
+    for (const bool put : {false, true}) {
+        dir.write("keys/old.keys", "# old\n");
+        // Kept private: the recording that replaces it keeps its permissions.
+        std::filesystem::permissions(
+            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::create_hard_link(path, dir.path() / "other-name.keys");
+        {
+            auto file = recording_file(path);
+            const std::filesystem::path new_path = file->new_path();
+            EXPECT_EQ(new_path.parent_path(), path.parent_path());
+            EXPECT_EQ(new_path.filename().string().rfind(".old.keys.", 0), 0u) << new_path;
+            ASSERT_TRUE(file->write_line("# new"));
+            ASSERT_TRUE(file->write_line("wait:1.00 a"));
+            EXPECT_EQ(dir.read("keys/old.keys"), "# old\n");
+            EXPECT_EQ(screen_model::read_file(new_path), "# new\nwait:1.00 a\n");
+            if (put) {
+                ASSERT_TRUE(file->put_in_place());
+                EXPECT_TRUE(file->put_in_place());
+                ASSERT_TRUE(file->write_line("wait:2.00 b"));
+            }
+        }
+        EXPECT_EQ(dir.read("keys/old.keys"), put ? "# new\nwait:1.00 a\nwait:2.00 b\n" : "# old\n");
+        EXPECT_EQ(std::filesystem::status(path).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        // The old file is replaced, not written over: its other name keeps it.
+        EXPECT_EQ(dir.read("other-name.keys"), "# old\n");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "keys"))
+            names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"old.keys"});
+        std::filesystem::remove(dir.path() / "other-name.keys");
+    }
+}
+
 // A program run on the headless screen through a recording display.
 struct Recorded {
     testing_support::RunResult run;
@@ -195,16 +315,18 @@ protected:
     Recorded record(const screen::Program& program, std::string_view script, int start) {
         testing_support::InDirectory in(dir_.path());
         const auto path = dir_.path() / "session.keys";
-        std::FILE* out = std::fopen(path.c_str(), "w");
         screen::HeadlessDisplay shown(script, start);
         Recorded recorded;
         {
-            screen::RecordingDisplay recording(shown, program.name, out, path.string());
+            auto out = recording_file(path);
+            screen::RecordingDisplay recording(shown, program.name, *out);
             recorded.run.status = screen::run_program(program, recording);
             recording.finish();
             EXPECT_TRUE(recording.written());
+            EXPECT_TRUE(out->in_place());
         }
-        std::fclose(out);
+        for (const std::string& name : dir_.listing())
+            EXPECT_NE(name[0], '.') << name << " is left beside it";
         recorded.run.text = shown.text_output();
         recorded.run.pixels = screen::pixels();
         recorded.file = screen_model::read_file(path);
@@ -267,27 +389,53 @@ TEST_F(RecordingTest, TheKeyThatEndsTheFatalReportIsRecorded) {
                 std::string(recorded.run.pixels.begin(), recorded.run.pixels.end()));
 }
 
-// A recording that can no longer be written is reported once; the program
-// goes on.
-TEST_F(RecordingTest, AFullDiskIsReportedOnceAndTheRunGoesOn) {
-    std::FILE* full = std::fopen("/dev/full", "w");
-    if (!full) GTEST_SKIP() << "no /dev/full";
-    screen::HeadlessDisplay shown("wait:1 Right wait:1 Right Esc");
+// A recording that can no longer be written (a full disk) is reported once,
+// on standard error and to the notice; the program goes on, and the file ends
+// on the last line that was written whole.
+TEST_F(RecordingTest, AFullDiskIsReportedOnceTheRunGoesOnAndTheFileEndsOnAWholeLine) {
+    testing_support::SmallFileSystem disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    std::string script;
+    for (int i = 0; i < 1000; ++i) script += "wait:0.07 Right wait:0.03 Left ";
+    const auto path = disk.path() / "full.keys";
+    screen::HeadlessDisplay shown(script + "Esc");
+    std::vector<std::string> notices;
     testing::internal::CaptureStderr();
     int status = 0;
     bool written = true;
     {
         testing_support::InDirectory in(dir_.path());
-        screen::RecordingDisplay recording(shown, "darnepok", full, "/dev/full");
+        auto out = recording_file(path);
+        screen::RecordingDisplay recording(shown, "darnepok", *out,
+                                           [&](const std::string& reason) { notices.push_back(reason); });
         status = screen::run_program(darnepok::program(), recording);
         recording.finish();
         written = recording.written();
     }
     const std::string errors = testing::internal::GetCapturedStderr();
-    std::fclose(full);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(written);
-    EXPECT_EQ(errors, "darnepok: cannot write the recording /dev/full: No space left on device\n");
+    EXPECT_EQ(errors,
+              "darnepok: cannot write the recording " + path.string() + ": No space left on device\n");
+    EXPECT_EQ(notices, std::vector<std::string>{"No space left on device"});
+    const std::string file = screen_model::read_file(path);
+    ASSERT_GT(file.size(), 3000u);
+    EXPECT_EQ(file.back(), '\n');
+    // Every line of it is one the run wrote: the keys read back as the run's first keys.
+    const auto tokens = screen::parse_key_file(file);
+    const auto expected = screen::parse_key_script(script);
+    ASSERT_LT(tokens.size(), expected.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        ASSERT_EQ(tokens[i].kind, expected[i].kind) << i;
+        ASSERT_EQ(tokens[i].key, expected[i].key) << i;
+        ASSERT_EQ(tokens[i].wait_hundredths, expected[i].wait_hundredths) << i;
+    }
+    EXPECT_EQ(std::vector<std::string>{"full.keys"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+            names.push_back(entry.path().filename());
+        return names;
+    }());
 }
 
 // A stop asked for during long work that polls no key (a large file read) is
@@ -304,7 +452,7 @@ public:
 TEST_F(RecordingTest, AStopDuringLongWorkIsRecorded) {
     StopWhileWorking shown("wait:0.5 a wait:1 b");
     const auto path = dir_.path() / "working.keys";
-    std::FILE* out = std::fopen(path.c_str(), "w");
+    auto out = recording_file(path);
     const screen::Program program{"worker",
                                   [] {
                                       while (screen::poll_key().empty()) {
@@ -314,11 +462,10 @@ TEST_F(RecordingTest, AStopDuringLongWorkIsRecorded) {
                                   [] {}};
     int status = -1;
     {
-        screen::RecordingDisplay recording(shown, program.name, out, path.string());
+        screen::RecordingDisplay recording(shown, program.name, *out);
         status = screen::run_program(program, recording);
         recording.finish();
     }
-    std::fclose(out);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(shown.calls, 3);
     EXPECT_EQ(screen_model::read_file(path), "# worker --clock 12:00:00.00\nwait:0.50 a\nstop\n");
@@ -339,15 +486,14 @@ public:
 TEST_F(RecordingTest, AKeyWithoutATokenIsNotedInAComment) {
     UntypedKeyDisplay shown("wait:0.25 Right a Esc");
     const auto path = dir_.path() / "untyped.keys";
-    std::FILE* out = std::fopen(path.c_str(), "w");
+    auto out = recording_file(path);
     int status = -1;
     {
         testing_support::InDirectory in(dir_.path());
-        screen::RecordingDisplay recording(shown, "darnepok", out, path.string());
+        screen::RecordingDisplay recording(shown, "darnepok", *out);
         status = screen::run_program(darnepok::program(), recording);
         recording.finish();
     }
-    std::fclose(out);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(screen_model::read_file(path),
               "# darnepok --clock 12:00:00.00\n# keys no token types: 00 63\nwait:0.25 Right a Esc\n");

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "golden_screens.h"
@@ -42,6 +43,34 @@ TEST(ReplayTool, BadArgumentsGiveStatusTwoAndAMessage) {
         for (const auto& a : arguments) shown += a + " ";
         EXPECT_EQ(outcome.status, 2) << shown;
         EXPECT_NE(outcome.err.find("lorpavin-replay: "), std::string::npos) << shown;
+        EXPECT_EQ(outcome.out, "") << shown;
+    }
+}
+
+// An empty file name or an option given twice is refused, not taken silently.
+TEST(ReplayTool, AnEmptyPathOrARepeatedOptionIsRefused) {
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"quovelin", "--keys-file", ""}, "--keys-file needs a file name"},
+        {{"quovelin", "--keys-file", "", "--keys", "5"}, "--keys-file needs a file name"},
+        {{"quovelin", "--keys", "5", "--keys-file", ""}, "--keys-file needs a file name"},
+        {{"quovelin", "--keys", "5", "--png", ""}, "--png needs a file name"},
+        {{"quovelin", "--keys", "5", "--raw", ""}, "--raw needs a file name"},
+        {{"quovelin", "--keys", "5", "--dir", ""}, "--dir needs a folder name"},
+        {{"quovelin", "--keys", "5", "--png", "a.png", "--png", "b.png"}, "--png given twice"},
+        {{"quovelin", "--keys", "5", "--raw", "a.raw", "--raw", "a.raw"}, "--raw given twice"},
+        {{"quovelin", "--keys", "5", "--keys", "6"}, "--keys given twice"},
+        {{"quovelin", "--keys", "", "--keys", "6"}, "--keys given twice"},
+        {{"quovelin", "--keys-file", "a", "--keys-file", "b"}, "--keys-file given twice"},
+        {{"quovelin", "--keys", "5", "--dir", ".", "--dir", "."}, "--dir given twice"},
+        {{"quovelin", "--keys", "5", "--clock", "10:00:00.00", "--clock", "11:00:00.00"},
+         "--clock given twice"},
+    };
+    for (const auto& [arguments, message] : bad) {
+        std::string shown;
+        for (const auto& a : arguments) shown += "'" + a + "' ";
+        const auto outcome = replay_with(arguments);
+        EXPECT_EQ(outcome.status, 2) << shown;
+        EXPECT_NE(outcome.err.find("lorpavin-replay: " + message), std::string::npos) << shown << outcome.err;
         EXPECT_EQ(outcome.out, "") << shown;
     }
 }
@@ -207,6 +236,42 @@ TEST_F(KeyFileTest, NonsenseIsRefusedWithItsLineAndToken) {
         EXPECT_NE(outcome.err.find("session.keys, " + message), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.out, "") << text;
     }
+}
+
+// A recording always ends its lines: one whose last line has no line end was
+// cut short while it was written, and is read up to its last whole line with a
+// warning. A script written by hand may lack the last line end.
+TEST_F(KeyFileTest, ARecordingCutShortIsReadUpToItsLastWholeLine) {
+    const std::string whole = "# quovelin --clock 10:15:02.31\nwait:1.00 1\nwait:4.01 Right\n";
+    const auto path = dir_.write("whole.keys", whole);
+    const std::string expected = raw_after({"quovelin", "--keys-file", path.string()});
+    for (const char* cut : {"wait", "wait:0.0", "\"31", "\"317\"", "Esc", "# a note"}) {
+        const auto outcome =
+            replay_file("quovelin", whole + cut, {"--raw", (dir_.path() / "cut.raw").string()});
+        EXPECT_EQ(outcome.status, 0) << cut << outcome.err;
+        EXPECT_EQ(outcome.err, "lorpavin-replay: warning: " + (dir_.path() / "session.keys").string() +
+                                   ", line 4: no line end (a recording cut short): read up to line 3\n")
+            << cut;
+        EXPECT_EQ(outcome.out, replay_file("quovelin", whole).out) << cut;
+        EXPECT_TRUE(screen_model::read_file(dir_.path() / "cut.raw") == expected) << cut;
+    }
+    const std::pair<std::string, std::string> by_hand[] = {
+        {"wait:1.00 1\nwait:4.01 Right", "wait:1.00 1\nwait:4.01 Right\n"},
+        {"wait:1.00 1 wait:4.01 Right", "wait:1.00 1 wait:4.01 Right\n"},
+    };
+    for (const auto& [text, with_line_end] : by_hand) {
+        const auto outcome = replay_file("quovelin", text, {"--raw", (dir_.path() / "hand.raw").string()});
+        EXPECT_EQ(outcome.status, 0) << text << outcome.err;
+        EXPECT_EQ(outcome.err, "") << text;
+        const auto again = dir_.write("again.keys", with_line_end);
+        EXPECT_TRUE(screen_model::read_file(dir_.path() / "hand.raw") ==
+                    raw_after({"quovelin", "--keys-file", again.string()}))
+            << text;
+    }
+    const auto bad = replay_file("quovelin", "wait:1.00 1\nwait");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("session.keys, line 2: unknown key in key script: wait"), std::string::npos)
+        << bad.err;
 }
 
 TEST_F(KeyFileTest, TheFileMustBeOneThatCanBeRead) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fatal_error.h"
+#include "headless_display.h"
+#include "program.h"
 #include "screen_model.h"
 #include "test_support.h"
 
@@ -52,6 +54,22 @@ TEST(FatalReport, DiscardsWaitingKeysAndWaitsForOne) {
         "a b snap:/dev/null wait:0.05 c");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(after_report, std::vector<std::string>{"a"});
+}
+
+// All the keys of a long text typed at once were waiting when the report
+// came: its wait is for the key after them.
+TEST(FatalReport, DiscardsEveryKeyOfALongTextTypedAtOnce) {
+    const std::string script = "\"" + std::string(10'000, 'a') + "\" wait:0.05 c wait:1 d";
+    screen::HeadlessDisplay display(script);
+    const screen::Program program{"testprog",
+                                  [] {
+                                      screen::set_graphics_mode();
+                                      screen::poll_key();
+                                      screen::fatal_error(screen::Failure::overflow);
+                                  },
+                                  [] {}};
+    EXPECT_EQ(screen::run_program(program, display), 1);
+    EXPECT_EQ(display.tokens_used(), 10'000u + 1);  // the text and the wait; c ends the wait, unread
 }
 
 TEST(FatalReport, OnTheGraphicsScreenItIsPrintedBelowTheCursor) {

@@ -3,13 +3,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "display.h"
 #include "fatal_error.h"
+#include "headless_display.h"
 #include "number_model.h"
 #include "test_support.h"
 
@@ -24,19 +27,11 @@ TEST(Keys, ComeOldestFirstWithExtendedKeysAsNulAndScanCode) {
             for (int i = 0; i < 12; ++i) polled.push_back(screen::poll_key());
         },
         "a Left Esc wait:0.02 Enter F10 Del \"x y\"");
-    const std::vector<std::string> expected = {"a",
-                                               std::string("\0K", 2),
-                                               "\x1b",
-                                               "",
-                                               "",
-                                               "\r",
-                                               std::string("\0D", 2),
-                                               std::string("\0S", 2),
-                                               "x",
-                                               " ",
-                                               "y"};
-    ASSERT_GE(polled.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(polled.begin(), polled.begin() + 11), expected);
+    // The body reads no clock: the wait is one empty poll.
+    const std::vector<std::string> expected = {
+        "a", std::string("\0K", 2), "\x1b", "", "\r", std::string("\0D", 2), std::string("\0S", 2), "x", " ",
+        "y"};
+    EXPECT_EQ(polled, expected);
 }
 
 TEST(Keys, NothingTypedGivesTheEmptyText) {
@@ -67,12 +62,61 @@ TEST(KeyScript, BadTokensAreRefusedClearly) {
     EXPECT_EQ(tokens[3].wait_hundredths, 150);
 }
 
+// A key script is held four bytes a token and gives back what it was given,
+// token for token; a token it cannot hold is refused.
+TEST(KeyScript, HoldsEveryKindOfTokenAsGiven) {
+    std::vector<screen::ScriptToken> tokens;
+    auto add = [&tokens](screen::ScriptToken::Kind kind, std::string key, int wait, std::string file) {
+        tokens.push_back({kind, std::move(key), wait, std::move(file)});
+    };
+    using Kind = screen::ScriptToken::Kind;
+    for (int code = 0; code < 256; ++code) add(Kind::key, std::string(1, static_cast<char>(code)), 0, "");
+    for (int code = 0; code < 256; ++code) add(Kind::key, std::string{'\0', static_cast<char>(code)}, 0, "");
+    add(Kind::key, "\xFF\x80", 0, "");
+    for (int wait : {0, 1, 401, 8'640'000}) add(Kind::wait, "", wait, "");
+    add(Kind::snap, "", 0, "a.png");
+    add(Kind::stop, "", 0, "");
+    add(Kind::snap, "", 0, "folder/b.raw");
+    const screen::KeyScript script(tokens);
+    ASSERT_EQ(script.size(), tokens.size());
+    const auto back = script.tokens();
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(back[i].kind, tokens[i].kind) << i;
+        EXPECT_EQ(back[i].key, tokens[i].key) << i;
+        EXPECT_EQ(back[i].wait_hundredths, tokens[i].wait_hundredths) << i;
+        EXPECT_EQ(back[i].file, tokens[i].file) << i;
+    }
+    const std::vector<screen::ScriptToken> refused[] = {
+        {{Kind::key, "", 0, ""}},
+        {{Kind::key, "abc", 0, ""}},
+        {{Kind::wait, "", -1, ""}},
+        {{Kind::wait, "", 8'640'001, ""}},
+    };
+    for (const auto& bad : refused) EXPECT_THROW(screen::KeyScript{bad}, std::invalid_argument);
+}
+
+// Keys typed together reach the program in order and without an empty poll
+// between them, however many there are.
+TEST(Keys, ALongTextTypedAtOnceComesWholeAndInOrder) {
+    std::string text;
+    for (int i = 0; i < 10'000; ++i) text += static_cast<char>('a' + i % 26);
+    std::string polled;
+    run_body(
+        [&polled] {
+            for (std::string key = screen::poll_key(); key != "Z"; key = screen::poll_key()) polled += key;
+        },
+        "\"" + text + "\" wait:0.5 Z");
+    EXPECT_EQ(polled.substr(0, text.size()), text);
+    EXPECT_EQ(polled.size(), text.size());  // the wait's one empty poll gives ""
+}
+
 TEST(Clock, SecondsSinceMidnightMovingOnlyWhileTheScriptWaits) {
     std::vector<float> readings;
     run_body(
         [&readings] {
             readings.push_back(screen::clock_seconds());
-            for (int i = 0; i < 5; ++i) screen::poll_key();
+            while (screen::poll_key() != "b") {
+            }
             readings.push_back(screen::clock_seconds());
         },
         "a wait:0.03 b");
@@ -100,15 +144,56 @@ TEST(Clock, AWaitingPollSleepsUntilTheAnnouncedChange) {
     EXPECT_EQ(screen::clock_wait_ms(30.0, 50, 60'000), 30'000);
 }
 
+// A waiting poll moves the clock a hundredth; the whole wait at once when the
+// program has neither read the clock nor drawn since its last poll; and up to
+// a hundredth before the next change it announced, when it announced one.
+TEST(Clock, AWaitMovesAsFarAsTheProgramCouldTell) {
+    const struct {
+        const char* shown;
+        std::function<void()> between_polls;
+        long polls;
+    } cases[] = {
+        {"nothing", [] {}, 2},  // the first poll follows the reading before the loop
+        {"the clock read", [] { screen::clock_seconds(); }, 1000},
+        {"a point drawn", [] { screen::plot_point(1, 1); }, 1000},
+        {"a change in 2.5 s", [] { screen::clock_seconds(), screen::expect_clock_change_in(2.5); }, 5},
+        {"a change in 0.004 s", [] { screen::clock_seconds(), screen::expect_clock_change_in(0.004); }, 1000},
+        {"a change in a year", [] { screen::clock_seconds(), screen::expect_clock_change_in(365 * 86400.0); },
+         1},
+        {"a change in NaN s", [] { screen::clock_seconds(), screen::expect_clock_change_in(std::nan("")); },
+         1000},
+        {"a change in -1 s", [] { screen::clock_seconds(), screen::expect_clock_change_in(-1); }, 1000},
+    };
+    for (const auto& c : cases) {
+        long polls = 0;
+        float before = 0, after = 0;
+        run_body(
+            [&] {
+                screen::set_graphics_mode();
+                before = screen::clock_seconds();
+                for (;;) {
+                    c.between_polls();
+                    if (screen::poll_key() == "x") break;
+                    ++polls;
+                }
+                after = screen::clock_seconds();
+            },
+            "wait:10 x");
+        EXPECT_EQ(polls, c.polls) << c.shown;
+        EXPECT_EQ(after - before, 10.0f) << c.shown;
+    }
+}
+
 TEST(Clock, RestartsAtMidnight) {
     std::vector<float> readings;
     run_body(
         [&readings] {
             readings.push_back(screen::clock_seconds());
-            for (int i = 0; i < 3; ++i) screen::poll_key();
+            while (screen::poll_key() != "x") {
+            }
             readings.push_back(screen::clock_seconds());
         },
-        "wait:0.03", ((23 * 60 + 59) * 60 + 59) * 100 + 99);
+        "wait:0.03 x", ((23 * 60 + 59) * 60 + 59) * 100 + 99);
     ASSERT_EQ(readings.size(), 2u);
     EXPECT_EQ(readings[0], 86399.99f);
     EXPECT_LT(readings[1], 1.0f);

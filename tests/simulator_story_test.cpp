@@ -298,6 +298,17 @@ TEST(Keys, AtEitherEndTheBellSoundsAndNothingIsRedrawn) {
     EXPECT_GT(drawings_for(folder, "Right"), drawings_for(folder, ""));
 }
 
+// The simulator never reads the clock: a wait of any length takes a poll or
+// two, and the steps after it are those without it.
+TEST(Keys, AWaitOfAnyLengthTakesAPollOrTwo) {
+    Folder folder(true);
+    testing_support::InDirectory in(folder.path());
+    screen::HeadlessDisplay display("wait:86400 Right wait:86400 wait:86400 Right wait:0.01");
+    EXPECT_EQ(screen::run_program(darnepok::program(), display), screen::still_running);
+    EXPECT_LE(display.empty_polls(), 2 * 4 + 2);
+    EXPECT_EQ(differences(screen::pixels(), step_picture(3, folder.font_bytes())), "");
+}
+
 TEST(Keys, IgnoredKeysDrawNothing) {
     Folder folder(false);
     EXPECT_EQ(drawings_for(folder, "m k Enter Space Tab Up Down x"), drawings_for(folder, ""));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One program's start screen in a real X server (Xvfb) at each colour depth:
-# 8 bits a pixel (whose visuals SDL has no pixel format for), 15, 16 and 24,
-# and at 24 once more with no shared memory (MIT-SHM) between X server and
-# program, as over a network.
+# 8 bits a pixel and 30 (whose visuals SDL has no pixel format for), 15, 16
+# and 24; at 24 once more with no shared memory (MIT-SHM) between X server and
+# program, as over a network; and at 30 once more in a DirectColor visual,
+# whose colormap says what each channel's value shows.
 # The window's pixels, read through the window's colormap where there is one,
 # must be the headless replay's screen, scaled.
 #
@@ -29,10 +30,13 @@ for wait in 0 4.5 9 13.5 18; do
     candidates+=("$work/expected-$wait.raw")
 done
 
-for setting in 8 15 16 24 24-without-shared-memory; do
+for setting in 8 15 16 24 24-without-shared-memory 30 30-directcolor; do
     depth=${setting%%-*}
     extra=()
-    [ "$setting" = 24-without-shared-memory ] && extra=(-extension MIT-SHM)
+    case $setting in
+        *-without-shared-memory) extra=(-extension MIT-SHM) ;;
+        *-directcolor) extra=(-cc 5) ;;
+    esac
     start_xvfb "1280x1024x$depth" "${extra[@]}"
 
     (cd "$work/run" && exec "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &

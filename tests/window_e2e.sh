@@ -179,10 +179,21 @@ awk -v p="$idle" 'BEGIN { exit !(p < 1.0) }' || fail "idle CPU $idle% of one cor
 ended_with 0 "its window was closed"
 cmp -s "$work/stdout" "$work/closing.txt" || fail "closing the window printed [$(cat "$work/stdout")]"
 
-# 7. So is SIGTERM.
+# 7. So is SIGTERM. Before it, a pictures folder whose status cannot be read
+# (under a symbolic-link loop) gives way to the current folder.
+mkdir -p "$work/config"
+ln -s loop "$work/loop"
+echo "XDG_PICTURES_DIR=\"$work/loop/Pictures\"" >"$work/config/user-dirs.dirs"
 start_program
 expect_after ""
 shows "the start screen again"
+xdotool key Print
+for _ in $(seq 100); do [ -n "$(ls "$work/run"/*.png 2>/dev/null)" ] && break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null || fail "Print Screen with the pictures folder under a link loop ended $program"
+shot=$(ls "$work/run"/*.png 2>/dev/null | head -1)
+[ -n "$shot" ] || fail "with the pictures folder under a link loop, no picture in the current folder"
+title=$(xdotool getwindowname "$window")
+[ "$title" = "$program: screenshot saved as $shot" ] || fail "after a link loop's Print Screen the title is [$title]"
 kill -TERM "$pid"
 ended_with 0 "SIGTERM"
 cmp -s "$work/stdout" "$work/closing.txt" || fail "SIGTERM printed [$(cat "$work/stdout")]"

@@ -37,8 +37,10 @@ const WindowCase window_cases[] = {
     {"UltraHdTakesFourTimes", {3840, 2160}, {2560, 1920}},
     {"WholeScaleJustWithinTenPercent", {1920, 1186}, {1280, 960}},
     {"WholeScaleJustTooSmall", {1920, 1187}, {1424, 1068}},
-    {"SmallerThanTheScreenStaysSingle", {600, 400}, {640, 480}},
     {"NinetyPercentBelowTheScreenStaysSingle", {700, 530}, {640, 480}},
+    // Smaller than the screen with its frame: the smallest window.
+    {"SmallerThanTheScreenFitsIt", {600, 400}, {468, 351}},
+    {"QuarterVga", {320, 240}, {256, 192}},
 };
 
 class NewWindow : public testing::TestWithParam<WindowCase> {};
@@ -52,6 +54,40 @@ TEST_P(NewWindow, FillsAboutNinetyPercentOfTheDesktopOrTakesAWholeScale) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, NewWindow, testing::ValuesIn(window_cases),
                          [](const testing::TestParamInfo<WindowCase>& p) { return p.param.name; });
+
+struct MinimumCase {
+    const char* name;
+    Size desktop;
+    Size minimum;
+};
+
+// 640 x 480 where it fits with the window's frame; otherwise the largest
+// size of the screen's proportions that does, so that the window never
+// stands out beyond the desktop.
+const MinimumCase minimum_cases[] = {
+    {"FullHd", {1920, 1080}, {640, 480}},
+    {"JustFits", {640 + 16, 480 + 48}, {640, 480}},
+    {"OnePixelTooLow", {640 + 16, 480 + 47}, {636, 477}},
+    {"SmallerThanTheScreen", {600, 400}, {468, 351}},
+    {"QuarterVga", {320, 240}, {256, 192}},
+    {"Wide", {1920, 300}, {336, 252}},
+    {"NoRoomAtAll", {10, 20}, {4, 3}},
+};
+
+class SmallestWindow : public testing::TestWithParam<MinimumCase> {};
+
+TEST_P(SmallestWindow, IsTheScreenUnlessTheDesktopIsSmaller) {
+    const MinimumCase& c = GetParam();
+    const Size minimum = screen::minimum_window_size(c.desktop);
+    EXPECT_EQ(minimum, c.minimum);
+    EXPECT_EQ(minimum.width * 3, minimum.height * 4) << "the window has the screen's proportions";
+    const Size window = screen::window_size(c.desktop);
+    EXPECT_GE(window.width, minimum.width);
+    EXPECT_GE(window.height, minimum.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SmallestWindow, testing::ValuesIn(minimum_cases),
+                         [](const testing::TestParamInfo<MinimumCase>& p) { return p.param.name; });
 
 struct ScaleCase {
     const char* name;
@@ -125,6 +161,8 @@ screen::OutputColours marked_colours() {
     return colours;
 }
 
+screen::OutputColours rgb_colours();
+
 constexpr std::uint32_t untouched = 0x12345678;
 
 struct Output {
@@ -152,14 +190,20 @@ TEST(Conversion, EveryScreenPixelBecomesAnSxSBlockAndTheBarsAreLeftAlone) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(Conversion, AShrunkPictureShowsEveryOtherPixelAtHalfSize) {
-    const auto pixels = pattern();
+// At half size (full screen on 320 x 240) each output pixel shows a square of
+// four screen pixels, half and half across: a line one pixel wide shows
+// wherever it lies, at half strength.
+TEST(Conversion, AShrunkPictureLosesNoLine) {
+    screen::Pixels pixels{};
+    for (int x = 0; x < screen_width; ++x) pixels[static_cast<std::size_t>(101 * screen_width + x)] = 15;
+    for (int y = 0; y < screen_height; ++y) pixels[static_cast<std::size_t>(y * screen_width + 333)] = 15;
     Output out(320, 240);
-    screen::convert_frame(pixels, marked_colours(), out.pixels.data(), out.width, {0, 0, 320, 240});
-    EXPECT_EQ(out.at(0, 0), 0xAB000000u);
-    EXPECT_EQ(out.at(1, 0), 0xAB000002u);  // screen (2, 0)
-    EXPECT_EQ(out.at(0, 1), 0xAB000006u);  // screen (0, 2)
-    EXPECT_EQ(out.at(319, 239), 0xAB000000u + (638 + 3 * 478) % 16);
+    screen::convert_frame(pixels, rgb_colours(), out.pixels.data(), out.width, {0, 0, 320, 240});
+    EXPECT_EQ(out.at(0, 0), 0xFF000000u);
+    EXPECT_EQ(out.at(0, 50), 0xFF7F7F7Fu) << "row 101 with row 100";
+    EXPECT_EQ(out.at(166, 0), 0xFF7F7F7Fu) << "column 333 with column 332";
+    EXPECT_EQ(out.at(166, 50), 0xFFBFBFBFu) << "three white pixels of four";
+    EXPECT_EQ(out.at(167, 51), 0xFF000000u);
 }
 
 TEST(Conversion, ARowRangeWritesOnlyTheOutputRowsOfThoseScreenRows) {
@@ -183,7 +227,7 @@ TEST(Conversion, OutputRowsOfScreenRows) {
     const RowsCase cases[] = {
         {{0, 0, 640, 480}, 0, 479, 0, 480},    {{0, 0, 1280, 960}, 0, 0, 0, 2},
         {{0, 0, 1280, 960}, 479, 479, 958, 2}, {{0, 20, 1280, 960}, 432, 447, 864, 32},
-        {{0, 0, 320, 240}, 1, 1, 1, 0},        {{0, 0, 320, 240}, 0, 3, 0, 2},
+        {{0, 0, 320, 240}, 1, 1, 0, 1},        {{0, 0, 320, 240}, 0, 3, 0, 2},
     };
     for (const RowsCase& c : cases) {
         const screen::RowSpan rows = screen::output_rows(c.picture, c.first_row, c.last_row);
@@ -200,7 +244,7 @@ TEST(Conversion, OutputColumnsOfScreenColumns) {
     const RowsCase cases[] = {
         {{0, 0, 1280, 960}, 17, 623, 34, 1214}, {{0, 0, 1280, 960}, 0, 639, 0, 1280},
         {{0, 0, 640, 480}, 5, 5, 5, 1},         {{0, 0, 920, 690}, 1, 1, 1, 2},
-        {{0, 0, 320, 240}, 1, 1, 1, 0},
+        {{0, 0, 320, 240}, 1, 1, 0, 1},
     };
     for (const RowsCase& c : cases) {
         const screen::RowSpan columns = screen::output_columns(c.picture, c.first_row, c.last_row);
@@ -280,11 +324,17 @@ TEST_P(SharpScaling, WholeFactorsAreExact) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, SharpScaling, testing::ValuesIn(between_whole_factors),
-                         [](const testing::TestParamInfo<AxisCase>& p) {
-                             return std::to_string(p.param.screen_length) + "To" +
-                                    std::to_string(p.param.output_length);
-                         });
+std::string axis_case_name(const testing::TestParamInfo<AxisCase>& p) {
+    return std::to_string(p.param.screen_length) + "To" + std::to_string(p.param.output_length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SharpScaling, testing::ValuesIn(between_whole_factors), axis_case_name);
+
+// Shrunk, down to half size (full screen on a 320 x 240 display), the same:
+// every screen pixel keeps its share of the picture.
+const AxisCase shrunk[] = {{640, 320}, {480, 240}, {640, 480}, {480, 360}, {640, 600}, {480, 450}};
+
+INSTANTIATE_TEST_SUITE_P(Shrunk, SharpScaling, testing::ValuesIn(shrunk), axis_case_name);
 
 // Output colours with one byte per channel, as a window's.
 screen::OutputColours rgb_colours() {
@@ -304,7 +354,7 @@ int channel(std::uint32_t colour, int k) { return static_cast<int>(colour >> (8 
 TEST(SharpConversion, ShowsEachScreenPixelExactlyAndBlendsOnlyAtItsEdges) {
     const auto pixels = pattern();
     const auto colours = rgb_colours();
-    for (const Size size : {Size{1366, 768}, Size{1920, 1080}, Size{1500, 1000}}) {
+    for (const Size size : {Size{1366, 768}, Size{1920, 1080}, Size{1500, 1000}, Size{320, 240}}) {
         Output out(size.width, size.height);
         const Rect picture = screen::picture_rect(size);
         screen::convert_frame(pixels, colours, out.pixels.data(), out.width, picture);
@@ -366,8 +416,8 @@ TEST(SharpConversion, ARowRangeGivesWhatAWholeConversionGives) {
 }
 
 // Changed columns rewrite every output pixel that shows them, the blended
-// ones beside them and between rows included; below 1x some columns are not
-// shown at all. The result is that of a whole conversion.
+// ones beside them and between rows included; below half size some columns
+// are not shown at all. The result is that of a whole conversion.
 TEST(SharpConversion, ChangedColumnsGiveWhatAWholeConversionGives) {
     struct Change {
         int first_row, last_row, first_column, last_column;
@@ -385,7 +435,7 @@ TEST(SharpConversion, ChangedColumnsGiveWhatAWholeConversionGives) {
             changed[static_cast<std::size_t>(y)] = {change.first_column, change.last_column};
         }
         for (const Rect picture : {Rect{0, 0, 920, 690}, Rect{240, 0, 1440, 1080}, Rect{0, 0, 1280, 960},
-                                   Rect{0, 0, 320, 240}, Rect{3, 1, 641, 481}}) {
+                                   Rect{0, 0, 320, 240}, Rect{0, 0, 256, 192}, Rect{3, 1, 641, 481}}) {
             Output partial(picture.x + picture.width, picture.y + picture.height),
                 whole(picture.x + picture.width, picture.y + picture.height);
             screen::convert_frame(before, colours, partial.pixels.data(), partial.width, picture);

@@ -81,6 +81,30 @@ int channel(unsigned long pixel, unsigned long mask) {
     return static_cast<int>(value * 255 / top);
 }
 
+int shift_of(unsigned long mask) {
+    int shift = 0;
+    while (mask && !((mask >> shift) & 1)) ++shift;
+    return shift;
+}
+
+std::size_t field(unsigned long pixel, unsigned long mask) {
+    return static_cast<std::size_t>((pixel & mask) >> shift_of(mask));
+}
+
+// The 8-bit level that each value of each channel's field shows through a
+// DirectColor colormap.
+void channel_levels(Display* display, Colormap colormap, const Visual* visual, std::vector<int> levels[3]) {
+    const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+    for (int c = 0; c < 3; ++c) {
+        const unsigned long top = masks[c] >> shift_of(masks[c]);
+        std::vector<XColor> cells(top + 1);
+        for (unsigned long v = 0; v <= top; ++v) cells[v].pixel = v << shift_of(masks[c]);
+        XQueryColors(display, colormap, cells.data(), static_cast<int>(cells.size()));
+        for (const XColor& cell : cells)
+            levels[c].push_back((c == 0 ? cell.red : c == 1 ? cell.green : cell.blue) >> 8);
+    }
+}
+
 bool capture(Display* display, Window window, Picture* picture) {
     XWindowAttributes attributes{};
     x_error = 0;
@@ -96,8 +120,12 @@ bool capture(Display* display, Window window, Picture* picture) {
     picture->w = attributes.width;
     picture->h = attributes.height;
     picture->pixels.resize(static_cast<std::size_t>(picture->w * picture->h));
-    // At 8 bits a pixel and fewer, what a pixel value shows is the colormap's business.
+    // At 8 bits a pixel and fewer, what a pixel value shows is the colormap's
+    // business; so it is each channel's in a DirectColor visual of any depth.
     std::vector<Rgb> shown;
+    std::vector<int> channel_shown[3];
+    const bool direct = attributes.visual->c_class == DirectColor && attributes.depth > 8;
+    if (direct) channel_levels(display, attributes.colormap, attributes.visual, channel_shown);
     auto step = [](unsigned long mask) {
         int bits = 0;
         for (; mask; mask >>= 1) bits += static_cast<int>(mask & 1);
@@ -115,10 +143,16 @@ bool capture(Display* display, Window window, Picture* picture) {
     for (int y = 0; y < picture->h; ++y) {
         for (int x = 0; x < picture->w; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
-            picture->pixels[static_cast<std::size_t>(y * picture->w + x)] =
-                p < shown.size() ? shown[p]
-                                 : Rgb{channel(p, image->red_mask), channel(p, image->green_mask),
-                                       channel(p, image->blue_mask)};
+            Rgb& pixel = picture->pixels[static_cast<std::size_t>(y * picture->w + x)];
+            if (direct) {
+                pixel = {channel_shown[0][field(p, image->red_mask)],
+                         channel_shown[1][field(p, image->green_mask)],
+                         channel_shown[2][field(p, image->blue_mask)]};
+            } else {
+                pixel = p < shown.size() ? shown[p]
+                                         : Rgb{channel(p, image->red_mask), channel(p, image->green_mask),
+                                               channel(p, image->blue_mask)};
+            }
         }
     }
     XDestroyImage(image);

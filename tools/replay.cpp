@@ -1,9 +1,11 @@
 #include "replay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -53,14 +55,21 @@ std::optional<int> parse_clock(const std::string& text) {
     return ((h * 60 + m) * 60 + s) * 100 + c;
 }
 
+// Each option at most once; a file or folder name never empty.
 Options parse(const std::vector<std::string>& arguments) {
     if (arguments.empty()) throw std::invalid_argument("no PROGRAM given");
     Options options;
     options.program = arguments[0];
+    std::set<std::string> given;
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& flag = arguments[i];
         if (i + 1 >= arguments.size()) throw std::invalid_argument(flag + " needs a value");
         const std::string& value = arguments[i + 1];
+        if (!given.insert(flag).second) throw std::invalid_argument(flag + " given twice");
+        const bool names_a_file =
+            flag == "--keys-file" || flag == "--png" || flag == "--raw" || flag == "--text";
+        if (names_a_file && value.empty()) throw std::invalid_argument(flag + " needs a file name");
+        if (flag == "--dir" && value.empty()) throw std::invalid_argument("--dir needs a folder name");
         if (flag == "--keys") {
             options.keys = value;
             options.keys_given = true;
@@ -109,12 +118,17 @@ std::string read_key_file(const std::string& path) {
 
 // The first comment that gives a --clock, as a recording's first line does:
 // "# quovelin --clock 10:15:02.31". Its clock is the run's unless --clock was
-// given; a program named there must be the one run.
-void use_recorded_clock(const std::string& text, const std::string& path, Options& options) {
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        std::istringstream words(line);
+// given; a program named there must be the one run. True when there is one.
+bool use_recorded_clock(std::string_view text, const std::string& path, Options& options) {
+    int number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        const std::size_t first_seen = line.find_first_not_of(" \t\r");
+        if (first_seen == std::string_view::npos || line[first_seen] != '#') continue;
+        std::istringstream words{std::string(line)};
         std::string hash, first, word;
         if (!(words >> hash) || hash != "#" || !(words >> first)) continue;
         std::string name;
@@ -130,16 +144,31 @@ void use_recorded_clock(const std::string& text, const std::string& path, Option
         if (find_program(name) && name != options.program)
             throw std::invalid_argument(where + "a recording of " + name + ", not of " + options.program);
         if (!options.clock_given) options.clock = *clock;
-        return;
+        return true;
     }
+    return false;
 }
 
-std::vector<screen::ScriptToken> script_of(Options& options) {
-    if (options.keys_file.empty()) return screen::parse_key_script(options.keys);
+// The recorder ends every line it writes: in a recording, a last line with
+// no line end was cut short as it was written, and is left out with a
+// warning. A script written by hand is read to its end.
+screen::KeyScript script_of(Options& options, std::ostream& err) {
+    if (options.keys_file.empty()) return screen::KeyScript::parse(options.keys);
     const std::string text = read_key_file(options.keys_file);
-    use_recorded_clock(text, options.keys_file, options);
+    std::string_view read = text;
+    const std::size_t whole = text.rfind('\n') + 1;  // 0 when there is no line end
+    if (use_recorded_clock(read.substr(0, whole), options.keys_file, options)) {
+        if (whole < text.size()) {
+            const auto lines = std::count(text.begin(), text.end(), '\n');
+            err << "lorpavin-replay: warning: " << options.keys_file << ", line " << lines + 1
+                << ": no line end (a recording cut short): read up to line " << lines << "\n";
+            read = read.substr(0, whole);
+        }
+    } else {
+        use_recorded_clock(read, options.keys_file, options);
+    }
     try {
-        return screen::parse_key_file(text);
+        return screen::KeyScript::parse_file(read);
     } catch (const std::invalid_argument& bad) {
         throw std::invalid_argument(options.keys_file + ", " + bad.what());
     }
@@ -165,13 +194,13 @@ std::string absolute(const std::string& path) {
 
 // Tokens left when the program ended are named on err; true when a snapshot
 // was among them, so that a script that expected a picture cannot pass.
-bool report_unused(const std::vector<screen::ScriptToken>& script, std::size_t used, std::ostream& err) {
+bool report_unused(const screen::KeyScript& script, std::size_t used, std::ostream& err) {
     if (used >= script.size()) return false;
     bool snapshot_lost = false;
     err << "lorpavin-replay: the program ended before these tokens of the key script:";
     for (std::size_t i = used; i < script.size(); ++i) {
         err << " " << screen::script_token_text(script[i]);
-        snapshot_lost = snapshot_lost || script[i].kind == screen::ScriptToken::Kind::snap;
+        snapshot_lost = snapshot_lost || script.kind(i) == screen::ScriptToken::Kind::snap;
     }
     err << "\n";
     if (snapshot_lost) err << "lorpavin-replay: a snapshot of the key script was not written\n";
@@ -190,10 +219,10 @@ std::vector<std::string> program_names() { return {"quovelin", "darnepok"}; }
 
 int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     Options options;
-    std::vector<screen::ScriptToken> script;
+    screen::KeyScript script;
     try {
         options = parse(arguments);
-        script = script_of(options);
+        script = script_of(options, err);
     } catch (const std::invalid_argument& bad) {
         err << "lorpavin-replay: " << bad.what() << "\n" << usage << "\n";
         return 2;
@@ -210,17 +239,16 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
         err << "lorpavin-replay: no such folder " << options.dir << "\n";
         return 2;
     }
-    const std::vector<screen::ScriptToken> written_script = script;
-    // Snapshot and output files are named relative to where the tool was started.
-    for (auto& token : script) {
-        if (token.kind == screen::ScriptToken::Kind::snap) token.file = absolute(token.file);
-    }
     const std::string png = absolute(options.png), raw = absolute(options.raw);
     const std::string text = options.text == "-" ? options.text : absolute(options.text);
     const auto here = std::filesystem::current_path();
 
     screen::HeadlessDisplay display(std::move(script), options.clock);
-    display.set_snapshot_writer(write_snapshot);
+    // Snapshot files are named relative to where the tool was started.
+    display.set_snapshot_writer(
+        [&here](const screen::Pixels& pixels, const std::string& path, std::string* error) {
+            return write_snapshot(pixels, (here / path).string(), error);
+        });
     int status = 0;
     try {
         std::filesystem::current_path(options.dir);
@@ -253,7 +281,7 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
         err << "lorpavin-replay: " << error << "\n";
         return 2;
     }
-    return report_unused(written_script, display.tokens_used(), err) ? 2 : 0;
+    return report_unused(display.script(), display.tokens_used(), err) ? 2 : 0;
 }
 
 }  // namespace replay

@@ -6,7 +6,9 @@
 //                           [--text FILE]
 //
 // A key file is a key script over lines, # starting a comment line; a
-// recording's first line gives the clock it started at.
+// recording's first line gives the clock it started at, and a recording's
+// last line without a line end (cut short as it was written) is left out
+// with a warning.
 #pragma once
 
 #include <ostream>
@@ -25,9 +27,9 @@ std::vector<std::string> program_names();
 // program's text screen, a fatal report shown on the graphics screen, "beeps: N"
 // and "exit: CODE" to out, then the last screen's text for --text -. A snap:
 // token whose file ends in .txt writes the screen's text there. Returns 0; or
-// 2 with a message on err for bad arguments, a file not written, or a snap:
-// token left unused because the program had ended (other unused tokens are
-// named on err too).
+// 2 with a message on err for bad arguments (an option given twice, an empty
+// file or folder name), a file not written, or a snap: token left unused
+// because the program had ended (other unused tokens are named on err too).
 int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace replay

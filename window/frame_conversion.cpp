@@ -8,7 +8,7 @@ namespace screen {
 
 std::vector<AxisSample> axis_samples(int screen_length, int output_length) {
     std::vector<AxisSample> samples(static_cast<std::size_t>(std::max(output_length, 0)));
-    if (output_length <= screen_length || output_length % screen_length == 0) {
+    if (output_length % screen_length == 0) {
         for (int i = 0; i < output_length; ++i)
             samples[static_cast<std::size_t>(i)] = {
                 static_cast<int>(static_cast<long>(i) * screen_length / output_length), full_weight};
@@ -217,8 +217,8 @@ void convert_whole_frame(const Pixels& pixels, const OutputColours& colours, std
 }
 
 // For each screen column x, the first output column that shows x or a column
-// to its right, and the last that shows x or one to its left (below 1x, some
-// columns are not shown at all).
+// to its right, and the last that shows x or one to its left (below half
+// size, some columns are not shown at all).
 struct ColumnReach {
     std::array<int, screen_width> first;
     std::array<int, screen_width> last;

@@ -1,12 +1,12 @@
 #include "screenshot_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -24,11 +24,24 @@ std::optional<std::string> environment(const char* name) {
     return std::string(value);
 }
 
+// The text of a plain file of a sensible size; nothing for anything else: a
+// named pipe would keep the window waiting for a writer, a device such as
+// /dev/zero would never end.
 std::string read_text(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    constexpr off_t largest = 1 << 16;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string text;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= largest) {
+        char block[4096];
+        ssize_t got = 0;
+        while (text.size() <= static_cast<std::size_t>(largest) &&
+               (got = ::read(fd, block, sizeof block)) > 0)
+            text.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
 }
 
 // "$HOME/yyy" or "/yyy", quoted or not.
@@ -110,11 +123,14 @@ SavedScreenshot save_screenshot(const Pixels& pixels, const std::string& program
     SavedScreenshot saved;
     const std::string base = program + "-" + stamp(local_time);
     for (const fs::path& folder : folders) {
-        std::error_code made;
+        // A folder whose status cannot be read (a symbolic-link loop, a name
+        // too long, a folder closed to the user on the way) is one that
+        // cannot be made.
+        std::error_code made, unreadable;
         fs::create_directories(folder, made);
         std::string error;
         std::optional<fs::path> path;
-        if (made && !fs::is_directory(folder)) {
+        if (made && !fs::is_directory(folder, unreadable)) {
             error = "cannot make the folder " + folder.string() + ": " + made.message();
         } else {
             path = claim_name(folder, base, &error);

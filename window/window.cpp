@@ -41,6 +41,19 @@ std::string no_window_reason() {
     return std::string("cannot open a window: ") + SDL_GetError();
 }
 
+std::string no_picture_reason(const std::string& sdl_error) {
+    std::string display = "this display";
+    if (!environment("DISPLAY").empty()) {
+        display = "the X11 display " + environment("DISPLAY");
+    } else if (!environment("WAYLAND_DISPLAY").empty()) {
+        display = "the Wayland display " + environment("WAYLAND_DISPLAY");
+    }
+    std::string reason =
+        "cannot show the screen in a window on " + display + ": its pixels cannot be written";
+    if (!sdl_error.empty()) reason += " (" + sdl_error + ")";
+    return reason;
+}
+
 // With no session bus address and no per-user bus socket, libdbus would try
 // to start a bus for the X display whenever SDL starts its video, looking for
 // dbus-launch along the whole PATH (13 tries here) and leaving a bus daemon
@@ -116,16 +129,30 @@ std::unique_ptr<Window> Window::open(std::string_view title, std::string* error)
         if (error) *error = no_window_reason();
         return nullptr;
     }
-    const Size size = window_size(usable_desktop());
-    SDL_Window* window =
-        SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const Size desktop = usable_desktop();
+    const Size size = window_size(desktop);
+    SDL_Window* window = SDL_CreateWindow(
+        std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window, screen_width, screen_height);
+    // A display whose pixels neither SDL nor Xlib can be given is refused
+    // before the window is seen, rather than left black.
+    if (!SDL_GetWindowSurface(window)) {
+        const std::string reason = SDL_GetError();
+        if (!X11Picture(window).usable()) {
+            if (error) *error = no_picture_reason(reason);
+            SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+    }
+    const Size smallest = minimum_window_size(desktop);
+    SDL_SetWindowMinimumSize(window, smallest.width, smallest.height);
+    SDL_ShowWindow(window);
     return std::unique_ptr<Window>(new Window(window));
 }
 

@@ -240,6 +240,12 @@ std::chrono::milliseconds WindowDisplay::title_wait(std::chrono::milliseconds ti
     return timeout.count() < 0 ? left : std::min(timeout, left);
 }
 
+void WindowDisplay::show_title_notice(const std::string& title) {
+    if (!window_) return;
+    window_->set_title(title);
+    title_until_ = PresentPacing::Clock::now() + title_message_time;
+}
+
 int WindowDisplay::time_of_day_hundredths() {
     read_clock_ = true;
     timespec now{};

@@ -23,7 +23,18 @@ int window_scale(Size usable_desktop) {
     return std::max(1, std::min(across, down));
 }
 
+Size minimum_window_size(Size usable_desktop) {
+    const Size room{usable_desktop.width - frame_allowance_width,
+                    usable_desktop.height - frame_allowance_height};
+    if (room.width >= screen_width && room.height >= screen_height) return {screen_width, screen_height};
+    // Whole multiples of 4 x 3, as a new window.
+    const int unit = std::max(1, std::min(room.width / 4, room.height / 3));
+    return {4 * unit, 3 * unit};
+}
+
 Size window_size(Size usable_desktop) {
+    const Size smallest = minimum_window_size(usable_desktop);
+    if (smallest.width < screen_width) return smallest;
     // Whole multiples of 4 x 3, so that the window itself has no bars.
     const int unit = std::min(usable_desktop.width * window_fill_tenths / 10 / 4,
                               usable_desktop.height * window_fill_tenths / 10 / 3);

@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 
 #include <array>
+#include <cstdlib>
 #include <limits>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -45,6 +46,30 @@ void fill_direct_colormap(::Display* display, Colormap colormap, const Visual* v
     }
 }
 
+// For each channel, the bits of the pixel value whose colour, as the
+// colormap shows it, is nearest to each 8-bit level: exact wherever the
+// channel has a value for the level, as the four palette levels have in
+// 10 bits.
+void fill_channel_pixels(::Display* display, Colormap colormap, const Visual* visual,
+                         std::array<std::array<unsigned long, 256>, 3>* channel_pixels) {
+    const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+    for (int c = 0; c < 3; ++c) {
+        const int shift = shift_of(masks[c]);
+        std::vector<XColor> cells((masks[c] >> shift) + 1);
+        for (std::size_t v = 0; v < cells.size(); ++v) cells[v].pixel = v << shift;
+        XQueryColors(display, colormap, cells.data(), static_cast<int>(cells.size()));
+        for (int level = 0; level < 256; ++level) {
+            long best_distance = std::numeric_limits<long>::max();
+            for (const XColor& cell : cells) {
+                const long shown = c == 0 ? cell.red : c == 1 ? cell.green : cell.blue;
+                const long distance = std::abs(shown - level * 257L);
+                if (distance < best_distance)
+                    best_distance = distance, (*channel_pixels)[c][level] = cell.pixel;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 X11Picture::X11Picture(SDL_Window* window) {
@@ -53,8 +78,15 @@ X11Picture::X11Picture(SDL_Window* window) {
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     ::Display* display = info.info.x11.display;
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) || attributes.depth > 8) return;
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return;
     Visual* visual = attributes.visual;
+    deep_ = attributes.depth > 8;
+    if (deep_) {
+        if (visual->c_class != TrueColor && visual->c_class != DirectColor) return;
+        fill_channel_pixels(display, attributes.colormap, visual, &channel_pixels_);
+        make_image(display, info.info.x11.window, visual, attributes.depth);
+        return;
+    }
     if (visual->c_class == DirectColor) fill_direct_colormap(display, attributes.colormap, visual);
     if (visual->c_class == PseudoColor || visual->c_class == GrayScale) {
         for (int r : levels)
@@ -74,15 +106,21 @@ X11Picture::X11Picture(SDL_Window* window) {
         shown_.push_back(static_cast<std::uint32_t>(cell.red >> 8) << 16 |
                          static_cast<std::uint32_t>(cell.green >> 8) << 8 | (cell.blue >> 8));
     }
+    make_image(display, info.info.x11.window, visual, attributes.depth);
+}
+
+// One row of the display's width, which no window on it exceeds.
+void X11Picture::make_image(void* display_pointer, unsigned long window, void* visual, int depth) {
+    ::Display* display = static_cast<::Display*>(display_pointer);
     const int width = DisplayWidth(display, DefaultScreen(display));
-    XImage* image = XCreateImage(display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                                 nullptr, static_cast<unsigned>(width), 1, 8, 0);
+    XImage* image = XCreateImage(display, static_cast<Visual*>(visual), static_cast<unsigned>(depth), ZPixmap,
+                                 0, nullptr, static_cast<unsigned>(width), 1, 8, 0);
     if (!image) return;
     row_.resize(static_cast<std::size_t>(image->bytes_per_line));
     image->data = row_.data();
     display_ = display;
-    window_ = info.info.x11.window;
-    gc_ = XCreateGC(display, info.info.x11.window, 0, nullptr);
+    window_ = window;
+    gc_ = XCreateGC(display, window, 0, nullptr);
     image_ = image;
 }
 
@@ -94,7 +132,10 @@ X11Picture::~X11Picture() {
     XFreeGC(static_cast<::Display*>(display_), static_cast<GC>(gc_));
 }
 
-std::uint8_t X11Picture::pixel_for(std::uint32_t xrgb) {
+unsigned long X11Picture::pixel_for(std::uint32_t xrgb) {
+    if (deep_)
+        return channel_pixels_[0][xrgb >> 16 & 0xFF] | channel_pixels_[1][xrgb >> 8 & 0xFF] |
+               channel_pixels_[2][xrgb & 0xFF];
     if (auto found = pixels_.find(xrgb); found != pixels_.end()) return found->second;
     auto channel = [](std::uint32_t colour, int shift) { return static_cast<int>(colour >> shift & 0xFF); };
     long best_distance = std::numeric_limits<long>::max();
@@ -134,7 +175,8 @@ void X11Picture::put(const SDL_Surface* frame, int first, int count) {
 
 X11Picture::X11Picture(SDL_Window*) {}
 X11Picture::~X11Picture() = default;
-std::uint8_t X11Picture::pixel_for(std::uint32_t) { return 0; }
+unsigned long X11Picture::pixel_for(std::uint32_t) { return 0; }
+void X11Picture::make_image(void*, unsigned long, void*, int) {}
 void X11Picture::put(const SDL_Surface*, int, int) {}
 
 #endif

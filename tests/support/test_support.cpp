@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #ifndef __EMSCRIPTEN__
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -130,6 +133,9 @@ WithoutPermissionOverride::WithoutPermissionOverride() {
     ADD_FAILURE() << "the WebAssembly build cannot give up the right to pass over file permissions";
 }
 WithoutPermissionOverride::~WithoutPermissionOverride() = default;
+
+SmallFileSystem::SmallFileSystem(const std::string&) : why_("the WebAssembly build mounts nothing") {}
+SmallFileSystem::~SmallFileSystem() = default;
 #else
 struct WithoutPermissionOverride::Saved {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -156,6 +162,20 @@ WithoutPermissionOverride::WithoutPermissionOverride() {
 
 WithoutPermissionOverride::~WithoutPermissionOverride() {
     if (saved_) ::syscall(SYS_capset, &saved_->header, saved_->data.data());
+}
+
+SmallFileSystem::SmallFileSystem(const std::string& size) {
+    if (geteuid() != 0) {
+        why_ = "mounting a small file system needs the superuser";
+        return;
+    }
+    mounted_ =
+        mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, ("size=" + size).c_str()) == 0;
+    if (!mounted_) why_ = std::string("cannot mount a small file system: ") + std::strerror(errno);
+}
+
+SmallFileSystem::~SmallFileSystem() {
+    if (mounted_) umount2(dir_.path().c_str(), MNT_DETACH);
 }
 #endif
 

@@ -90,6 +90,25 @@ private:
     std::unique_ptr<Saved> saved_;
 };
 
+// A memory file system of a few pages, mounted on a fresh scratch folder for
+// the scope's duration: a full disk. Only the superuser can mount one;
+// mounted() is false otherwise, and why() says why.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& size = "4k");
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
 // The (x, y) of every pixel that is not colour 0.
 std::set<std::pair<int, int>> inked_pixels(const screen::Pixels& pixels);
 

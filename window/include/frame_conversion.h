@@ -25,12 +25,13 @@ struct AxisSample {
 };
 inline constexpr int full_weight = 256;
 
-// How output_length pixels show screen_length. At a whole scale (and below
-// 1x) each output pixel shows the screen pixel it lies on. Between whole
-// scales the screen is scaled up by the next whole factor with nearest
-// neighbour and that is scaled down linearly: only the output pixels at the
-// edge between two screen pixels blend them, so every screen pixel keeps its
-// share of the width and no pixel's edge is blurred.
+// How output_length pixels show screen_length. At a whole scale each output
+// pixel shows the screen pixel it lies on. Between whole scales the screen is
+// scaled up by the next whole factor with nearest neighbour and that is
+// scaled down linearly: only the output pixels at the edge between two screen
+// pixels blend them, so every screen pixel keeps its share of the width and
+// no pixel's edge is blurred. Below 1x the screen itself is scaled down so,
+// every pixel still keeping its share down to half size.
 std::vector<AxisSample> axis_samples(int screen_length, int output_length);
 
 // The screen columns first to last of one row; none when last < first.

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display.h"
@@ -21,12 +23,21 @@ namespace screen {
 // (without the program's own name) may ask for a recording: --record FILE.
 // A recording that cannot be started is reported on standard error before the
 // window opens, with status 2 for --record without FILE and 1 for a file that
-// cannot be written.
-int run_in_window(const Program& program, const std::vector<std::string>& arguments = {});
+// cannot be written or is one of program_files, the program's own files in
+// the current folder. A recording that stops short is reported in the title
+// and on standard error, and the status is then 1 if it would have been 0.
+int run_in_window(const Program& program, const std::vector<std::string>& arguments = {},
+                  std::span<const std::string_view> program_files = {});
 
 class Bell;
 class Window;
 class X11Events;
+class WindowDisplay;
+
+// The program run on display while it is recorded to path, as run_in_window
+// does it.
+int run_recorded_in_window(const Program& program, WindowDisplay& display, const std::string& path,
+                           std::span<const std::string_view> program_files);
 
 class WindowDisplay final : public Display {
 public:
@@ -70,6 +81,8 @@ public:
     int tones_started() const;
     // The window's title ("" with no window).
     std::string window_title() const;
+    // Shows title for title_message_time, as a screenshot's message is shown.
+    void show_title_notice(const std::string& title);
 
 private:
     void present();

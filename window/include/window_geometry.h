@@ -30,8 +30,13 @@ inline constexpr int window_fill_tenths = 9;
 // desktop's usable area; 1 when not even that fits.
 int window_scale(Size usable_desktop);
 
+// The smallest size the window may take: 640 x 480 where that fits the
+// desktop's usable area with the window's frame; on a smaller desktop the
+// largest 4:3 size that does.
+Size minimum_window_size(Size usable_desktop);
+
 // A new window's size: the largest 4:3 size within about 90% of the desktop's
-// usable area, never below 640 x 480. A whole scale that fits the desktop
+// usable area, never below the smallest size. A whole scale that fits the desktop
 // and comes within 10% of that size is taken instead, so that a common
 // screen shows the pixels exactly.
 Size window_size(Size usable_desktop);
