@@ -20,7 +20,7 @@ run_packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev)
 package_packages=("${run_packages[@]}" dpkg-dev file)
 # The WebAssembly build: Debian's emscripten (3.1.6) and Node to run it.
 web_packages=(emscripten nodejs)
-test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool
+test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool xclip
                desktop-file-utils "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev time)
 # The web pages: put together by Python, tested in Debian's Chromium driven by
