@@ -4,9 +4,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "code_page.h"
+#include "page_texts.h"
 #include "screen_services.h"
+#include "screen_texts.h"
 #include "text_screen.h"
 #include "web_keys.h"
 
@@ -41,6 +45,7 @@ EM_JS(int, page_time_of_day, (), {
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
            Math.floor(now.getMilliseconds() / 10);
 });
+EM_JS(void, page_texts, (const char* json), { Module.lorpavinPage.texts(UTF8ToString(json)); });
 EM_JS(void, page_beep, (), { Module.lorpavinPage.beep(); });
 EM_JS(void, page_report_line, (const char* utf8), { console.error(UTF8ToString(utf8)); });
 EM_JS(void, page_program_running, (int running, int status), {
@@ -123,10 +128,22 @@ void WebDisplay::present() {
     changed_ = false;
     if (graphics_) {
         page_show(screen::pixels().data(), screen::screen_width, screen::screen_height);
+        show_texts();
     } else {
-        const TextScreenPixels text = draw_text_screen(text_screen_rows_for(text_));
+        const std::vector<std::string> rows = text_screen_rows_for(text_);
+        const TextScreenPixels text = draw_text_screen(rows);
         page_show(text.data(), text_screen_width, text_screen_height);
+        page_texts(page_texts_json(text_screen_texts(rows), text_screen_text(rows)).c_str());
+        texts_shown_.reset();
     }
+}
+
+// The page's text layer follows the screen's texts, and only when they change.
+void WebDisplay::show_texts() {
+    const std::uint64_t version = screen::shown_texts_version();
+    if (texts_shown_ == version) return;
+    texts_shown_ = version;
+    page_texts(page_texts_json(screen::shown_texts(), screen::screen_text()).c_str());
 }
 
 void WebDisplay::take_keys(screen::KeyBuffer& buffer) {

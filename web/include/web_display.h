@@ -5,6 +5,7 @@
 // key arrives or a short time has passed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,7 @@ public:
 
 private:
     void present();
+    void show_texts();
     void show_first_change();
     void take_keys(screen::KeyBuffer& buffer);
 
@@ -62,6 +64,7 @@ private:
     int draws_since_clock_ = 0;
     double next_show_ms_ = 0;
     std::string text_;
+    std::optional<std::uint64_t> texts_shown_;  // the shown texts' version the page's text layer has
 };
 
 }  // namespace web
