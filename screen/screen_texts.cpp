@@ -32,6 +32,13 @@ TextCell& cell(int row, int column) {
     return texts().cells[static_cast<std::size_t>((row - 1) * text_columns + column - 1)];
 }
 
+std::uint8_t& shown_in_row(int row) { return texts().shown_in_row[static_cast<std::size_t>(row - 1)]; }
+
+void clear_cell(int row, TextCell& c) {
+    c = {};
+    --shown_in_row(row);
+}
+
 int character_left(const ShownLabel& label, std::size_t i) {
     return label.left + static_cast<int>(i) * label.grid.advance;
 }
@@ -90,8 +97,9 @@ bool mostly_over(int a, int b, int length) { return 2 * (length - std::abs(a - b
 
 // The characters of earlier labels beneath the new label's non-blank ones give
 // way: those whose box the new character's covers for the most part. A
-// character only grazed at its edge still reads.
-void give_way(const ShownLabel& drawn) {
+// character only grazed at its edge still reads. True when one gave way.
+bool give_way(const ShownLabel& drawn) {
+    bool gave_way = false;
     for (ShownLabel& label : texts().labels) {
         if (!same_grid(label.grid, drawn.grid) || !mostly_over(label.top, drawn.top, label.grid.height))
             continue;
@@ -99,11 +107,13 @@ void give_way(const ShownLabel& drawn) {
             for (std::size_t j = 0; j < drawn.characters.size(); ++j) {
                 if (!blank(drawn.characters[j].code) &&
                     mostly_over(character_left(label, i), character_left(drawn, j), label.grid.width)) {
+                    gave_way = gave_way || !blank(label.characters[i].code);
                     label.characters[i].code = ' ';
                 }
             }
         }
     }
+    return gave_way;
 }
 
 // The drawn label's non-blank characters put into the nearest places of an
@@ -179,16 +189,20 @@ int row_of(const ShownText& text) { return floor_div(text.top + text.height / 2,
 namespace detail {
 
 void texts_cleared() {
+    if (!texts_kept) return;
     texts().cells.fill({});
+    texts().shown_in_row.fill(0);
     texts().labels.clear();
     ++texts().version;
 }
 
 void cells_painted(int row, int first, std::string_view codes) {
-    if (codes.empty()) return;
+    if (codes.empty() || !texts_kept) return;
     const auto colour = static_cast<std::uint8_t>(state().colour);
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        cell(row, first + static_cast<int>(i)) = {static_cast<unsigned char>(codes[i]), colour, 0, true};
+        TextCell& c = cell(row, first + static_cast<int>(i));
+        if (!c.shown) ++shown_in_row(row);
+        c = {static_cast<unsigned char>(codes[i]), colour, 0, true};
     }
     if (!texts().labels.empty()) {
         const int x1 = (first - 1) * cell_width, y1 = (row - 1) * cell_height;
@@ -200,16 +214,17 @@ void cells_painted(int row, int first, std::string_view codes) {
 void row_painted(int x1, int x2, int y) {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, screen_width - 1);
-    if (y < 0 || y >= screen_height || x2 - x1 + 1 < cell_width) return;
+    if (!texts_kept || y < 0 || y >= screen_height || x2 - x1 + 1 < cell_width) return;
     bool changed = false;
     const int row = y / cell_height + 1;
     const auto bit = static_cast<CoveredRows>(1u << (y % cell_height));
-    for (int column = (x1 + cell_width - 1) / cell_width + 1; column * cell_width - 1 <= x2; ++column) {
+    const int first = (x1 + cell_width - 1) / cell_width + 1;
+    for (int column = first; shown_in_row(row) > 0 && column * cell_width - 1 <= x2; ++column) {
         TextCell& c = cell(row, column);
         if (!c.shown) continue;
         c.covered |= bit;
         if (c.covered == all_rows(cell_height)) {
-            c = {};
+            clear_cell(row, c);
             changed = true;
         }
     }
@@ -218,12 +233,13 @@ void row_painted(int x1, int x2, int y) {
 }
 
 void area_filled(int x1, int x2, int y1, int y2, int colour) {
+    if (!texts_kept) return;
     for (int row = y1 / cell_height + 1; row <= y2 / cell_height + 1; ++row) {
         for (int column = x1 / cell_width + 1; column <= x2 / cell_width + 1; ++column) {
             TextCell& c = cell(row, column);
             if (c.shown &&
                 box_is((column - 1) * cell_width, (row - 1) * cell_height, cell_width, cell_height, colour))
-                c = {};
+                clear_cell(row, c);
         }
     }
     for (ShownLabel& label : texts().labels) {
@@ -241,11 +257,15 @@ void area_filled(int x1, int x2, int y1, int y2, int colour) {
 }
 
 void texts_scrolled(int top, int bottom) {
+    if (!texts_kept) return;
     auto& cells = texts().cells;
     const auto row_start = [](int row) { return static_cast<std::ptrdiff_t>((row - 1) * text_columns); };
     std::copy(cells.begin() + row_start(top + 1), cells.begin() + row_start(bottom + 1),
               cells.begin() + row_start(top));
     std::fill(cells.begin() + row_start(bottom), cells.begin() + row_start(bottom + 1), TextCell{});
+    auto& counts = texts().shown_in_row;
+    std::copy(counts.begin() + top, counts.begin() + bottom, counts.begin() + top - 1);
+    counts[static_cast<std::size_t>(bottom - 1)] = 0;
     const int band_top = (top - 1) * cell_height, band_bottom = bottom * cell_height - 1;
     std::erase_if(texts().labels, [&](ShownLabel& label) {
         const int label_bottom = label.top + label.grid.height - 1;
@@ -260,7 +280,9 @@ void texts_scrolled(int top, int bottom) {
 }  // namespace detail
 
 void label_drawn(std::string_view text, float x, float y, const LabelGrid& grid) {
-    if (!detail::state().graphics || text.empty() || !(std::fabs(x) < 32768 && std::fabs(y) < 32768)) return;
+    if (!detail::texts_kept || !detail::state().graphics || text.empty() ||
+        !(std::fabs(x) < 32768 && std::fabs(y) < 32768))
+        return;
     ShownLabel drawn{static_cast<int>(std::nearbyint(x)) + grid.advance + 1,
                      static_cast<int>(std::nearbyint(y)) + 1,
                      grid,
@@ -268,9 +290,9 @@ void label_drawn(std::string_view text, float x, float y, const LabelGrid& grid)
     const auto colour = static_cast<std::uint8_t>(detail::state().colour);
     for (char c : text) drawn.characters.push_back({static_cast<unsigned char>(c), colour, 0});
     if (all_blank(drawn)) return;
-    give_way(drawn);
+    const bool gave_way = give_way(drawn);
     if (!merge_into_earlier(drawn)) texts().labels.push_back(std::move(drawn));
-    drop_blank_labels();
+    if (gave_way) drop_blank_labels();
     ++texts().version;
 }
 

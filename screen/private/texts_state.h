@@ -36,9 +36,14 @@ struct ShownLabel {
 
 struct ShownTextsState {
     std::array<TextCell, static_cast<std::size_t>(text_columns* text_rows)> cells{};
+    std::array<std::uint8_t, static_cast<std::size_t>(text_rows)> shown_in_row{};  // cells shown, per row
     std::vector<ShownLabel> labels;
     std::uint64_t version = 0;
 };
+
+// Whether the drawing operations keep the shown texts; off only for measuring
+// what keeping them costs.
+inline bool texts_kept = true;
 
 // Every text gone: the whole screen cleared.
 void texts_cleared();
