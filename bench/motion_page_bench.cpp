@@ -125,6 +125,8 @@ void put(std::uint8_t* pixels, float x, float y) {
 }
 
 void floor_page() {
+    // Found beside extended, whichever type it is.
+    using std::atan, std::cos, std::fabs, std::sin, std::sqrt;
     std::uint8_t* const pixels = screen::detail::state().pixels.data();
     for (int y = 41; y <= 407; ++y) std::fill_n(pixels + y * screen::screen_width + 17, 607, std::uint8_t{3});
     screen::set_colour(3);
@@ -136,10 +138,10 @@ void floor_page() {
 
     const extended a = quovelin::acceleration, h = quovelin::quay_height, length = quovelin::quay_length;
     const extended radians = extended{quovelin::slope_angle} * extended{0.017453292522222223};
-    const extended run = length * std::cos(radians);
-    const float ts = f(std::sqrt(2 * length * a) * 1 / a), tf = f(std::sqrt(h / 4.905f));
+    const extended run = length * cos(radians);
+    const float ts = f(sqrt(2 * length * a) * 1 / a), tf = f(sqrt(h / 4.905f));
     const float tt = f(extended{ts} + tf), vy = f(extended{tf} * 9.81f), v = f(a * ts);
-    const float xt = f(run + extended{v} * tf), drop = f(h + std::fabs(length * std::sin(radians)));
+    const float xt = f(run + extended{v} * tf), drop = f(h + fabs(length * sin(radians)));
     const float vx_scale = f(104 / extended{v}), time_scale = f(170 / extended{tt}),
                 vy_scale = f(104 / extended{vy}), x_scale = f(170 / extended{xt}),
                 y_scale = f(104 / extended{drop});
@@ -184,7 +186,7 @@ void floor_page() {
     number(xt, 5, 192, 240);
     number(tt, 5, 192, 272);
     number(vy, 5, 192, 304);
-    number(f(std::atan(extended{vy} / x3) * extended{57.29577950560105}), 5, 192, 336);
+    number(f(atan(extended{vy} / x3) * extended{57.29577950560105}), 5, 192, 336);
     number(f(extended{quovelin::ship_mass} * 9.81f * quovelin::quay_height / 1000), 5, 192, 368);
     screen::set_colour(14);
     textdisplay::draw_centred("Verloop / berekeningen in 3 grafieken", 28);

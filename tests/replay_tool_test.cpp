@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "golden_screens.h"
 #include "replay.h"
 #include "screen_model.h"
 #include "test_support.h"
@@ -138,6 +137,36 @@ TEST(ReplayTool, TokensAfterTheProgramsEndAreReported) {
         EXPECT_EQ(outcome.err, expected) << c.keys;
     }
     EXPECT_FALSE(std::filesystem::exists(picture));
+}
+
+// The key that answers "Hit any key to return to system" is taken; keys typed
+// after it are not. Four settings give "Input past end of file" on the text
+// screen; a quay height of 0 a division by zero on the graphics screen.
+TEST(ReplayTool, TheKeyThatAnswersAFatalReportIsTaken) {
+    struct Case {
+        std::string settings;
+        std::string keys;
+        std::string unused;
+    };
+    const Case cases[] = {
+        {"30\r\n1\r\n8.49483524\r\n22\r\n", "3", ""},
+        {"30\r\n1\r\n8.49483524\r\n22\r\n", "3 4 wait:1 5", "4 wait:1 5"},
+        {"0\r\n10\r\n5.837\r\n10000\r\n10\r\n", "1 wait:1 x", ""},
+        {"0\r\n10\r\n5.837\r\n10000\r\n10\r\n", "1 wait:1 \"xy\" Esc", "y Esc"},
+    };
+    for (const Case& c : cases) {
+        const DataCopy data;
+        std::ofstream(data.dir.path() / "quovelin.dat", std::ios::binary) << c.settings;
+        auto outcome = replay_with({"quovelin", "--dir", data.path(), "--keys", c.keys});
+        EXPECT_EQ(outcome.status, 0) << c.keys;
+        EXPECT_NE(outcome.out.find("exit: 1\n"), std::string::npos) << c.keys << outcome.out;
+        const std::string expected =
+            c.unused.empty()
+                ? ""
+                : "lorpavin-replay: the program ended before these tokens of the key script: " + c.unused +
+                      "\n";
+        EXPECT_EQ(outcome.err, expected) << c.keys;
+    }
 }
 
 // A report on the graphics screen is printed as the program writes it to
@@ -312,7 +341,8 @@ TEST_F(KeyFileTest, TheRecordedClockIsUsedUnlessClockIsGiven) {
 TEST(ReplayTool, WritesTheScreensTextAtTheEndAndAtASnapshot) {
     const DataCopy data;
     const auto golden_text = [](const std::string& name) {
-        return screen_model::read_file(golden::golden_dir() / (name + ".screen.txt"));
+        return screen_model::read_file(std::filesystem::path(LORPAVIN_SOURCE_DIR) / "tests" / "golden" /
+                                       (name + ".screen.txt"));
     };
     const auto at = [&data](const std::string& name) { return (data.dir.path() / name).string(); };
     auto to_stdout = replay_with({"quovelin", "--dir", data.path(), "--keys", "1", "--text", "-"});

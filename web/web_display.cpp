@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -20,21 +22,31 @@ namespace {
 std::deque<std::string> arrived;
 bool new_start_asked = false;
 
+// The frame last shown, as the canvas's pixels: the largest screen's size,
+// in memory that is zero from the start.
+static_assert(web::text_screen_width * web::text_screen_height <=
+              screen::screen_width * screen::screen_height);
+std::array<std::uint32_t, screen::screen_width * screen::screen_height> shown;
+
 // What the page does with a key event; the values page.js knows.
 constexpr int until_key = -1;
 
-enum PageAction { page_ignores = 0, page_keeps = 1, page_passes_on = 2, full_screen = 3, screenshot = 4 };
+enum PageAction {
+    page_ignores = 0,
+    page_keeps = 1,
+    page_passes_on = 2,
+    full_screen = 3,
+    screenshot = 4,
+    copy_text = 5
+};
 
 }  // namespace
 
 // The page's side: page.js puts its object on Module.lorpavinPage before the
 // program starts.
 // clang-format off
-EM_JS(void, page_show, (const std::uint8_t* pixels, int width, int height), {
-    Module.lorpavinPage.show(HEAPU8.subarray(pixels, pixels + width * height), width, height);
-});
-EM_JS(void, page_set_palette, (const std::uint8_t* rgb), {
-    Module.lorpavinPage.setPalette(HEAPU8.slice(rgb, rgb + 48));
+EM_JS(void, page_show, (const std::uint32_t* rgba, int width, int height), {
+    Module.lorpavinPage.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 // ms < 0: until a key or the page's start button.
 EM_ASYNC_JS(void, page_wait, (int ms, int idle), {
@@ -67,6 +79,8 @@ EMSCRIPTEN_KEEPALIVE int lorpavin_key_down(const char* code, const char* key, in
             return full_screen;
         case web::KeyAction::screenshot:
             return screenshot;
+        case web::KeyAction::copy_text:
+            return copy_text;
         case web::KeyAction::none:
             break;
     }
@@ -90,52 +104,88 @@ namespace web {
     }
 }
 
+// The canvas's pixels are red, green, blue and opacity bytes in that order:
+// one little-endian word each.
 WebDisplay::WebDisplay() {
-    std::uint8_t rgb[48];
-    for (std::size_t i = 0; i < 16; ++i) {
-        rgb[i * 3] = screen::palette[i].red;
-        rgb[i * 3 + 1] = screen::palette[i].green;
-        rgb[i * 3 + 2] = screen::palette[i].blue;
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+        const screen::Rgb& rgb = screen::palette[i];
+        colours_[i] = 0xff000000u | static_cast<std::uint32_t>(rgb.blue) << 16 |
+                      static_cast<std::uint32_t>(rgb.green) << 8 | rgb.red;
     }
-    page_set_palette(rgb);
+    note_change();
 }
 
 void WebDisplay::open_graphics(std::string_view) {
     graphics_ = true;
-    changed_ = true;
+    note_change();
 }
 
 void WebDisplay::close_graphics() {
     graphics_ = false;
-    changed_ = true;
+    note_change();
 }
 
-// Long drawing is shown as it goes, as the desktop window shows it: once a
-// frame the page gets the screen and the browser a moment to show it.
-void WebDisplay::drew() {
+void WebDisplay::note_change() {
+    if (changed_) return;
     changed_ = true;
-    drew_since_poll_ = true;
-    if (++draws_since_clock_ < draws_per_clock_look) return;
-    draws_since_clock_ = 0;
-    if (emscripten_get_now() < next_show_ms_) return;
+    first_change_ms_ = emscripten_get_now();
+    draws_ = 0;
+    next_clock_look_ = 1;
+}
+
+// A change is shown when the program goes back to waiting for a key, so
+// drawing that is over within show_interval_ms is shown once, finished.
+// Longer drawing is shown as it goes, at most once every show_interval_ms
+// counted from the first change not yet shown, never at that first change
+// itself; each time the browser gets a moment to show it and to pass keys
+// in. A drawing
+// operation can be one pixel, so the clock is not read at each: the next
+// reading comes about when the interval will be up at the pace of the drawing
+// so far, but at most max_draws_between_looks operations later.
+void WebDisplay::drew() {
+    wait_policy_.drew();
+    if (!changed_) {
+        note_change();
+        return;
+    }
+    if (++draws_ < next_clock_look_) return;
+    const double waited = emscripten_get_now() - first_change_ms_;
+    if (waited >= show_interval_ms) {
+        present();
+        page_wait(0, 0);
+        return;
+    }
+    const double more = waited > 0 ? (show_interval_ms - waited) * static_cast<double>(draws_) / waited
+                                   : static_cast<double>(max_draws_between_looks);
+    next_clock_look_ = draws_ + std::clamp(static_cast<long>(more), 1L, max_draws_between_looks);
+}
+
+void WebDisplay::show_if_due() {
+    if (!changed_ || emscripten_get_now() - first_change_ms_ < show_interval_ms) return;
     present();
     page_wait(0, 0);
-    next_show_ms_ = emscripten_get_now() + frame_interval_ms;
 }
 
 void WebDisplay::present() {
     if (!changed_) return;
     changed_ = false;
     if (graphics_) {
-        page_show(screen::pixels().data(), screen::screen_width, screen::screen_height);
+        show(screen::pixels().data(), screen::screen_width, screen::screen_height);
         show_texts();
     } else {
         const std::vector<std::string> rows = text_screen_rows_for(text_);
         const TextScreenPixels text = draw_text_screen(rows);
-        page_show(text.data(), text_screen_width, text_screen_height);
+        show(text.data(), text_screen_width, text_screen_height);
         page_texts(page_texts_json(text_screen_texts(rows), text_screen_text(rows)).c_str());
         texts_shown_.reset();
     }
+}
+
+// Colour numbers, row by row, to the canvas.
+void WebDisplay::show(const std::uint8_t* pixels, int width, int height) {
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < count; ++i) shown[i] = colours_[pixels[i] & 15];
+    page_show(shown.data(), width, height);
 }
 
 // The page's text layer follows the screen's texts, and only when they change.
@@ -153,40 +203,23 @@ void WebDisplay::take_keys(screen::KeyBuffer& buffer) {
     }
 }
 
-// A poll right after drawing belongs to a busy program: it gets what has
-// arrived and goes on, handing control back once a frame. A poll with nothing
-// drawn since the last one belongs to a waiting program: the page shows the
-// screen and the program sleeps until a key comes; when it reads the clock as
-// it waits, at most until its announced change by the clock, or idle_wait_ms.
+// A busy program's poll (see screen::WaitPolicy) shows its drawing only when
+// that is due; a waiting program's poll shows the screen and hands control to
+// the browser for the wait.
 void WebDisplay::collect_keys(screen::KeyBuffer& buffer) {
-    const bool busy = drew_since_poll_, read_clock = read_clock_;
-    const std::optional<double> clock_change_in = clock_change_in_;
-    drew_since_poll_ = read_clock_ = false;
-    clock_change_in_.reset();
+    const screen::WaitPolicy::Poll poll = wait_policy_.poll();
     take_keys(buffer);
-    if (busy) {
-        if (emscripten_get_now() < next_show_ms_) return;
-        present();
-        page_wait(0, 0);
-        next_show_ms_ = emscripten_get_now() + frame_interval_ms;
+    if (poll.busy) {
+        show_if_due();
     } else {
         present();
-        if (buffer.empty()) {
-            page_wait(read_clock ? screen::clock_wait_ms(clock_change_in, idle_wait_ms) : until_key, 1);
-            show_first_change();
-        }
+        if (buffer.empty()) page_wait(poll.wait_ms, 1);
     }
     take_keys(buffer);
 }
 
-// What a key starts is shown from its first change on.
-void WebDisplay::show_first_change() {
-    next_show_ms_ = 0;
-    draws_since_clock_ = draws_per_clock_look;
-}
-
 int WebDisplay::time_of_day_hundredths() {
-    read_clock_ = true;
+    wait_policy_.read_clock();
     return page_time_of_day();
 }
 
@@ -194,7 +227,7 @@ void WebDisplay::beep() { page_beep(); }
 
 void WebDisplay::write_text(std::string_view text) {
     text_ += text;
-    if (!graphics_) changed_ = true;
+    if (!graphics_) note_change();
 }
 
 // Each line of the report also goes to the browser's console.
@@ -208,23 +241,23 @@ void WebDisplay::write_error(std::string_view text) {
     }
 }
 
-// The fatal report's key: after a short pause in which keys are discarded too.
+// The fatal report's key: after a short pause in which keys are discarded
+// too. The key is left in the buffer.
 void WebDisplay::wait_for_key(screen::KeyBuffer& buffer) {
-    changed_ = true;
+    note_change();
     present();
-    page_wait(report_pause_ms, 0);
+    page_wait(screen::WaitPolicy::report_pause_ms, 0);
     arrived.clear();
     buffer.clear();
     while (buffer.empty()) {
         page_wait(until_key, 1);
         take_keys(buffer);
     }
-    buffer.pop_front();
 }
 
 void WebDisplay::wait_for_new_start(int exit_status) {
     graphics_ = false;
-    changed_ = true;
+    note_change();
     present();
     page_program_running(0, exit_status);
     arrived.clear();
@@ -232,7 +265,7 @@ void WebDisplay::wait_for_new_start(int exit_status) {
     while (arrived.empty() && !new_start_asked) page_wait(until_key, 1);
     arrived.clear();
     text_.clear();
-    changed_ = true;
+    note_change();
 }
 
 }  // namespace web

@@ -261,6 +261,7 @@ bool Window::present(const Pixels& pixels) {
     const auto row_offset = static_cast<std::ptrdiff_t>(first_row) * screen_width;
     std::memcpy(shown_.data() + row_offset, pixels.data() + row_offset,
                 static_cast<std::size_t>(last_row - first_row + 1) * screen_width);
+    show_notice(surface, picture);
     ++presents_;
     return true;
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes one program's self-contained web page: the page template with the
-page's script, the program's module (its WebAssembly inside) and the program's
-data files (gzip, then base64) put in, so that the one file runs from disk or
-any server."""
+page's script, the program's module script, its WebAssembly module (base64,
+beside the script: the same name ending in .wasm) and the program's data files
+(base64) put in, so that the one file runs from disk or any server. The page
+decodes them at once, with no wait: the files are small, and a page's gzip
+transfer packs them as well."""
 import argparse
 import base64
-import gzip
 import html
 import json
 import pathlib
@@ -48,7 +49,7 @@ def inline_script(text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True, choices=sorted(PROGRAMS))
-    parser.add_argument("--module", required=True, help="the emscripten output script")
+    parser.add_argument("--module", required=True, help="the emscripten output script, its .wasm beside it")
     parser.add_argument("--data", nargs="*", default=[], help="files for the program's folder")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -56,7 +57,7 @@ def main():
     here = pathlib.Path(__file__).parent
     program = PROGRAMS[args.program]
     files = {
-        pathlib.Path(f).name: base64.b64encode(gzip.compress(pathlib.Path(f).read_bytes(), 9, mtime=0)).decode()
+        pathlib.Path(f).name: base64.b64encode(pathlib.Path(f).read_bytes()).decode()
         for f in args.data
     }
     replacements = {
@@ -66,6 +67,7 @@ def main():
         "@SETTINGS_BUTTON@": SETTINGS_BUTTON if program["settings"] else "",
         "@FILES@": inline_script(json.dumps(files)),
         "@PAGE_SCRIPT@": inline_script((here / "page.js").read_text()),
+        "@WASM@": base64.b64encode(pathlib.Path(args.module).with_suffix(".wasm").read_bytes()).decode(),
         "@MODULE_SCRIPT@": inline_script(pathlib.Path(args.module).read_text()),
     }
     page = (here / "page.html").read_text()

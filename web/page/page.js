@@ -5,6 +5,17 @@
 "use strict";
 
 (function () {
+    // Base64 to bytes: the browser's own decoder where there is one.
+    function fromBase64(text) {
+        if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
+        const binary = atob(text);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+        return bytes;
+    }
+    // The program's module compiles while the rest of the page is read.
+    const compiled = WebAssembly.compile(fromBase64(document.getElementById("wasm").textContent));
+
     const program = document.body.dataset.program;
     const canvas = document.getElementById("screen");
     const context = canvas.getContext("2d", { alpha: false });
@@ -15,8 +26,6 @@
     const status = document.getElementById("status");
     const textLayer = document.getElementById("texts");
     const copyButton = document.getElementById("copy-text");
-    const palette = new Uint32Array(16);
-    let image = null;
     let wakeUp = null;
     let ready = false;
     let audio = null;
@@ -92,34 +101,25 @@
         exitStatus: null,
         firstFrame: null,
         firstWait: null,
+        // For each key that reached the program, from its event on: the times
+        // of the frames shown and of the program's next wait for a key.
+        keys: [],
         keyTime: null,
-        keyToFrame: [],
+        keyFrames: [],
 
-        setPalette(rgb) {
-            for (let i = 0; i < 16; i++) {
-                palette[i] = 0xff000000 | (rgb[i * 3 + 2] << 16) | (rgb[i * 3 + 1] << 8) | rgb[i * 3];
-            }
-        },
-
-        // Colour numbers, row by row, width x height.
-        show(colours, width, height) {
+        // The screen's pixels, width x height, four bytes each (red, green,
+        // blue, opacity), in the program's memory.
+        show(rgba, width, height) {
             if (canvas.width !== width || canvas.height !== height) {
                 canvas.width = width;
                 canvas.height = height;
-                image = null;
                 layout();
             }
-            if (!image) image = context.createImageData(width, height);
-            const out = new Uint32Array(image.data.buffer);
-            for (let i = 0; i < out.length; i++) out[i] = palette[colours[i] & 15];
-            context.putImageData(image, 0, 0);
+            context.putImageData(new ImageData(rgba, width, height), 0, 0);
             page.frames++;
             const now = performance.now();
             if (page.firstFrame === null) page.firstFrame = now;
-            if (page.keyTime !== null) {
-                page.keyToFrame.push(now - page.keyTime);
-                page.keyTime = null;
-            }
+            if (page.keyTime !== null) page.keyFrames.push(now - page.keyTime);
         },
 
         // The screen's texts, as web/page_texts.cpp writes them, after the
@@ -149,7 +149,10 @@
                 if (page.firstWait === null) page.firstWait = performance.now();
                 page.waits++;
                 page.waiting = true;
-                page.keyTime = null;  // that key changed nothing on the screen
+                if (page.keyTime !== null) {
+                    page.keys.push({ frames: page.keyFrames, done: performance.now() - page.keyTime });
+                    page.keyTime = null;
+                }
             }
             return new Promise((resolve) => {
                 let timer = null;
@@ -226,7 +229,10 @@
             const action = module._lorpavin_key_down(text, keyAt, modifiers);
             module._free(text);
             if (action === 1 || action === 2) {
-                page.keyTime = time;
+                if (page.keyTime === null) {
+                    page.keyTime = time;
+                    page.keyFrames = [];
+                }
                 if (wakeUp) wakeUp();
             }
             return action;
@@ -254,6 +260,10 @@
         if (action === 4) {
             event.preventDefault();
             if (!event.repeat) saveScreenshot();
+        }
+        if (action === 5) {
+            event.preventDefault();
+            if (!event.repeat) copyScreenText(String(window.getSelection()));
         }
     });
 
@@ -291,7 +301,6 @@
     function setTouchKeys(shown) {
         touchKeys.hidden = !shown;
         showKeys.setAttribute("aria-pressed", String(shown));
-        layout();
     }
     showKeys.addEventListener("click", () => {
         setTouchKeys(touchKeys.hidden);
@@ -300,8 +309,9 @@
     const noKeyboard = window.matchMedia && window.matchMedia("(hover: none) and (pointer: coarse)").matches;
     setTouchKeys(noKeyboard);
 
-    // The whole screen's text to the clipboard, through the clipboard's own
-    // interface where the page may use it, otherwise through a selection.
+    // The whole screen's text (or the text selected) to the clipboard,
+    // through the clipboard's own interface where the page may use it,
+    // otherwise through a selection.
     function copyBySelection(text) {
         const area = document.createElement("textarea");
         area.value = text;
@@ -318,8 +328,8 @@
         area.remove();
         return copied;
     }
-    function copyScreenText() {
-        const text = screenText;
+    function copyScreenText(selected) {
+        const text = selected || screenText;
         const said = (copied) => {
             status.textContent = copied ? "tekst gekopieerd" : "tekst niet gekopieerd";
         };
@@ -392,36 +402,28 @@
         if (event.dataTransfer.files.length > 0) useSettingsFile(event.dataTransfer.files[0]);
     });
 
+    // The stage's size is known once the browser lays the page out; the page
+    // does not ask for it earlier, which would make the browser lay out a
+    // page it is still reading.
+    new ResizeObserver(layout).observe(stage);
     window.addEventListener("resize", layout);
-    layout();
 
-    // The program's files (gzip, base64), in the module's file system before
-    // it starts.
-    async function unpack(text) {
-        const binary = atob(text);
-        const bytes = new Uint8Array(binary.length);
-        for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
-        return new Uint8Array(await new Response(stream).arrayBuffer());
-    }
-    // Unpacked while the module compiles; written before it starts.
-    const unpacked = Promise.all(Object.entries(JSON.parse(document.getElementById("files").textContent)).map(
-        async ([name, text]) => [name, await unpack(text)]));
+    // The program's files (base64), written into the module's file system
+    // before it starts.
+    const files = JSON.parse(document.getElementById("files").textContent);
     window.Module = {
         lorpavinPage: page,
+        instantiateWasm(imports, receive) {
+            compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+                .catch((error) => {
+                    status.textContent = `Het programma is niet te starten (${error})`;
+                    console.error(error);
+                });
+            return {};
+        },
         preRun: [
             () => {
-                const module = window.Module;
-                module.addRunDependency("files");
-                unpacked.then(
-                    (files) => {
-                        for (const [name, bytes] of files) module.FS.writeFile("/" + name, bytes);
-                        module.removeRunDependency("files");
-                    },
-                    (error) => {
-                        status.textContent = `De bestanden van de pagina zijn niet uit te pakken (${error})`;
-                        console.error(error);
-                    });
+                for (const [name, text] of Object.entries(files)) window.Module.FS.writeFile("/" + name, fromBase64(text));
             },
         ],
         onRuntimeInitialized: () => {

@@ -101,6 +101,40 @@ async function newStart(session) {
     await session.press("Enter");
 }
 
+// The page's show interval: drawing that takes longer is shown as it goes.
+const showInterval = 100;
+
+// How the page showed what a key started (lorpavin.keys: frame times from the
+// key event, and when the program waited again): once, finished, when that
+// was over within the show interval; otherwise each frame before the last at
+// least the show interval after the key and after the frame before it.
+function expectPaced({ frames, done }, name) {
+    assert.ok(frames.length >= 1, `${name}: nothing shown`);
+    if (done < showInterval) assert.equal(frames.length, 1, `${name}: ${frames.length} frames in ${done} ms`);
+    const intermediate = frames.slice(0, -1);
+    intermediate.forEach((at, i) => {
+        const since = at - (i ? intermediate[i - 1] : 0);
+        assert.ok(since >= showInterval, `${name}: frame ${i + 1} of ${frames.length} after ${since} ms`);
+    });
+}
+
+// The keys typed one by one, each one's drawing checked as the page showed it
+// and its screen against the replay's; the frames of each key.
+async function pacedSteps(session, keys, steps) {
+    const frames = [];
+    for (const [name, key] of steps) {
+        const before = await session.page.evaluate(() => lorpavin.keys.length);
+        await session.press(key);
+        keys.push(key);
+        const record = await session.page.evaluate(() => lorpavin.keys[lorpavin.keys.length - 1]);
+        assert.equal(await session.page.evaluate(() => lorpavin.keys.length), before + 1, `${name}: no key record`);
+        expectPaced(record, name);
+        await expectScreen(session, keys, name);
+        frames.push(record.frames.length);
+    }
+    return frames;
+}
+
 const tests = [];
 const test = (name, body) => tests.push({ name, body });
 
@@ -128,6 +162,33 @@ test("calculator: menu, motion, forces, data screen with a typed value, help, cl
     await expectTextScreen(s, keys, "closing notice");
     await s.press("a");
     await expectScreen(s, [], "menu of a new start");
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+test("a page drawn within the show interval appears once, finished; a longer one at most once an interval, "
+     + "never at its first change", async (browser) => {
+    const s = await Session.open(browser, site, "quovelin");
+    const opened = await s.page.evaluate(() => ({ frames: lorpavin.frames, done: lorpavin.firstWait - lorpavin.runtimeReady,
+                                                  first: lorpavin.firstFrame - lorpavin.runtimeReady }));
+    // The program starts once the module runs: the menu at once, finished,
+    // unless its start took longer than the show interval.
+    if (opened.done < showInterval) assert.equal(opened.frames, 1, `menu at opening: ${opened.frames} frames`);
+    else assert.ok(opened.first >= showInterval, `menu at opening: the first frame after ${opened.first} ms`);
+    const keys = [];
+    const steps = [["motion page", "1"], ["menu", " "], ["data screen", "3"], ["menu from the data screen", "Escape"]];
+    const shown = await pacedSteps(s, keys, steps);
+    console.log(`  frames per key (${steps.map(([name]) => name).join(", ")}): ${shown.join(", ")}`);
+    // The processor slowed down many times over: the motion page takes
+    // longer than the show interval and is shown as it goes.
+    await s.page.emulateCPUThrottling(50);
+    await pacedSteps(s, keys, [["motion page, slowed down", "1"]]);
+    await s.page.emulateCPUThrottling(null);
+    const slow = await s.page.evaluate(() => lorpavin.keys[lorpavin.keys.length - 1]);
+    console.log(`  slowed down 50 times: the motion page in ${slow.done.toFixed(0)} ms, frames at ` +
+                slow.frames.map((t) => t.toFixed(0)).join(", ") + " ms");
+    if (slow.done >= 3 * showInterval) assert.ok(slow.frames.length >= 2, "a long page was not shown as it went");
+    await pacedSteps(s, keys, [["menu after the slowed down page", " "]]);
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
 });
@@ -556,6 +617,18 @@ test("a result's value selected with the mouse copies as that value; the button 
             return navigator.clipboard.readText();
         });
         assert.equal(copied, value);
+        // Ctrl+Insert and Ctrl+Shift+C, as in the desktop window: the selection, or else the whole screen.
+        const clipboardAfter = async (...keys) => {
+            await s.page.evaluate(() => navigator.clipboard.writeText("earlier"));
+            for (const key of keys) await s.page.keyboard.down(key);
+            for (const key of keys.reverse()) await s.page.keyboard.up(key);
+            await s.page.waitForFunction(async () => (await navigator.clipboard.readText()) !== "earlier");
+            return s.page.evaluate(() => navigator.clipboard.readText());
+        };
+        assert.equal(await clipboardAfter("Control", "Insert"), value);
+        await s.page.evaluate(() => window.getSelection().removeAllRanges());
+        assert.equal(await clipboardAfter("Control", "Shift", "KeyC"), replay.screenText("quovelin", ["1"]));
+        await expectScreen(s, ["1"], "the motion page after the copying keys");
 
         await s.page.click("#copy-text");
         await s.page.waitForFunction(() => document.getElementById("status").textContent === "tekst gekopieerd");

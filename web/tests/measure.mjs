@@ -1,9 +1,17 @@
 // Measures the web pages in headless Chromium, each figure beside a bare page
-// measured in the same run: page sizes (raw and gzip), opening to the first
-// frame, key event to changed canvas, and the renderer's processor use while a
-// page waits for a key (from /proc). Prints a Markdown table.
+// measured in the same run, the two taking turns: page sizes (raw and gzip),
+// opening to the first frame, key event to the final canvas frame of what the
+// key started (and how many frames it showed), and the renderer's processor
+// use while a page waits for a key (from /proc). Prints a Markdown table.
+//
+// The bare page of a program holds the same WebAssembly module as the
+// program's page, in base64 as the page holds it; it decodes it, compiles and
+// instantiates it (with imports that do nothing) and draws one 640 x 480
+// frame, then one more at each key, and does nothing else.
 //
 //   node measure.mjs SITE_DIR [RUNS] [cpu]     (cpu: the processor figures only)
+//
+// LORPAVIN_IDLE_SECONDS (20) is how long the processor use is measured for.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -16,76 +24,131 @@ const site = path.resolve(process.argv[2] || "");
 const runs = Number(process.argv[3] || 15);
 const cpuOnly = process.argv[4] === "cpu";
 if (!fs.existsSync(path.join(site, "quovelin.html"))) {
-    console.error("usage: node measure.mjs SITE_DIR [RUNS]");
+    console.error("usage: node measure.mjs SITE_DIR [RUNS] [cpu]");
     process.exit(2);
 }
+const programs = ["quovelin", "darnepok"];
 
-// The floor: a page that shows a 640 x 480 canvas frame as soon as its script
-// runs and again at each key, and does nothing else.
-const bare = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
-<body style="margin:0;background:#000"><canvas id="screen" width="640" height="480"></canvas><script>
+// The module as the program's page holds it, in base64.
+function moduleText(program) {
+    const page = fs.readFileSync(path.join(site, `${program}.html`), "utf8");
+    const found = /<script type="application\/octet-stream" id="wasm">([A-Za-z0-9+/=]*)<\/script>/.exec(page);
+    if (!found) throw new Error(`${program}.html holds no module`);
+    return found[1];
+}
+
+function barePage(base64) {
+    const module = new WebAssembly.Module(Buffer.from(base64, "base64"));
+    const imports = {};
+    for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+        if (kind !== "function") throw new Error(`the module imports a ${kind}`);
+        (imports[from] ??= {})[name] = 0;
+    }
+    return `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
+<body style="margin:0;background:#000"><canvas id="screen" width="640" height="480"></canvas>
+<script type="application/octet-stream" id="wasm">${base64}</script><script>
 const context = document.getElementById("screen").getContext("2d", { alpha: false });
 const image = context.createImageData(640, 480);
-window.lorpavin = { firstFrame: null, firstWait: null, keyToFrame: [], waiting: true, waits: 1 };
-function show(shade) {
-    const out = new Uint32Array(image.data.buffer);
-    for (let i = 0; i < out.length; i++) out[i] = 0xff000000 | shade;
+const pixels = new Uint32Array(image.data.buffer);
+window.lorpavin = { firstFrame: null, firstWait: null, keys: [], waiting: false, waits: 0 };
+const text = document.getElementById("wasm").textContent;
+const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+const nothing = () => 0;
+const imports = ${JSON.stringify(imports)};
+for (const from of Object.values(imports)) for (const name in from) from[name] = nothing;
+WebAssembly.instantiate(bytes, imports).then(() => {
+    pixels.fill(0xff550000);
     context.putImageData(image, 0, 0);
-}
-show(0x55);
-lorpavin.firstFrame = lorpavin.firstWait = performance.now();
+    lorpavin.firstFrame = lorpavin.firstWait = performance.now();
+    lorpavin.waiting = true;
+    lorpavin.waits = 1;
+});
 document.addEventListener("keydown", (event) => {
     event.preventDefault();
-    show(lorpavin.keyToFrame.length % 2 ? 0xaa : 0x5555);
-    lorpavin.keyToFrame.push(performance.now() - event.timeStamp);
+    pixels.fill(lorpavin.keys.length % 2 ? 0xff0000aa : 0xff005555);
+    context.putImageData(image, 0, 0);
+    const at = performance.now() - event.timeStamp;
+    lorpavin.keys.push({ frames: [at], done: at });
     lorpavin.waits++;
 });
 </script></body></html>`;
+}
+
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "lorpavin-measure-"));
-fs.writeFileSync(path.join(work, "bare.html"), bare);
+const bareFile = {};
+for (const program of programs) {
+    bareFile[program] = path.join(work, `bare-${program}.html`);
+    fs.writeFileSync(bareFile[program], barePage(moduleText(program)));
+}
+const pageFile = (program) => path.join(site, `${program}.html`);
 
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
     const middle = Math.floor(sorted.length / 2);
     return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
-const range = (values) => `${Math.min(...values).toFixed(1)}–${Math.max(...values).toFixed(1)}`;
-const url = (file) => `file://${file}`;
+const ms = (value) => `${value.toFixed(value < 10 ? 2 : 1)} ms`;
+const spread = (values) => `${ms(median(values))} (${Math.min(...values).toFixed(1)}–${Math.max(...values).toFixed(1)})`;
+const ratio = (a, b) => `${(median(a) / median(b)).toFixed(2)}×`;
+const count = (values) => {
+    const low = Math.min(...values), high = Math.max(...values);
+    const frames = (n) => `${n} frame${n === 1 ? "" : "s"}`;
+    return low === high ? `${frames(low)} each time` : `${low}–${frames(high)}, median ${median(values)}`;
+};
 
 async function open(browser, file) {
     const page = await browser.newPage();
-    await page.goto(url(file));
+    await page.goto(`file://${file}`);
     await page.waitForFunction(() => window.lorpavin && lorpavin.firstFrame !== null && lorpavin.waiting,
                                { polling: 5 });
     return page;
 }
 
-async function firstFrame(browser, file) {
-    const times = [];
+// Opening to the first frame and to the whole first screen (the program
+// waiting for a key): the page and its bare page in turn.
+async function opening(browser, program) {
+    const times = { page: [], bare: [] };
     for (let i = 0; i < runs; i++) {
-        const page = await open(browser, file);
-        times.push(await page.evaluate(() => [lorpavin.firstFrame, lorpavin.firstWait]));
-        await page.close();
+        for (const [which, file] of [["bare", bareFile[program]], ["page", pageFile(program)]]) {
+            const page = await open(browser, file);
+            times[which].push(await page.evaluate(() => [lorpavin.firstFrame, lorpavin.firstWait, lorpavin.frames ?? 1]));
+            await page.close();
+        }
     }
     return times;
 }
 
-// Each key changes the screen: the time from the key event to the canvas.
-async function keyToFrame(browser, file, keys) {
-    const page = await open(browser, file);
-    const times = [];
+// A key typed, until the program waits for the next one: from the key event
+// to the last frame it showed, and how many frames it showed.
+async function typeKey(page, key) {
+    await page.bringToFront();
+    const before = await page.evaluate(() => [lorpavin.waits, lorpavin.keys.length]);
+    await page.keyboard.press(key);
+    await page.waitForFunction(([waits, keys]) => lorpavin.waiting && lorpavin.waits > waits && lorpavin.keys.length > keys,
+                               { polling: 5 }, before);
+    const { frames } = await page.evaluate(() => lorpavin.keys[lorpavin.keys.length - 1]);
+    if (frames.length === 0) throw new Error(`${key} showed nothing`);
+    return { final: frames[frames.length - 1], frames: frames.length };
+}
+
+// Each case's keys in turn, again and again, one key of the bare page after
+// each of the program's.
+async function keys(browser, program, cases) {
+    const page = await open(browser, pageFile(program));
+    const bare = await open(browser, bareFile[program]);
+    const figures = cases.map(() => ({ final: [], frames: [] }));
+    const floor = [];
     for (let i = 0; i < runs; i++) {
-        for (const key of keys) {
-            const before = await page.evaluate(() => [lorpavin.waits, lorpavin.keyToFrame.length]);
-            await page.keyboard.press(key);
-            await page.waitForFunction(
-                ([waits, shown]) => lorpavin.waiting && lorpavin.waits > waits && lorpavin.keyToFrame.length > shown,
-                { polling: 5 }, before);
-            times.push(await page.evaluate(() => lorpavin.keyToFrame[lorpavin.keyToFrame.length - 1]));
+        for (const [c, [, key]] of cases.entries()) {
+            const { final, frames } = await typeKey(page, key);
+            figures[c].final.push(final);
+            figures[c].frames.push(frames);
+            floor.push((await typeKey(bare, "a")).final);
         }
     }
     await page.close();
-    return times;
+    await bare.close();
+    return { figures, floor };
 }
 
 // Processor time of Chromium's renderer processes, in clock ticks.
@@ -152,46 +215,45 @@ const browser = await launchBrowser();
 const version = await browser.version();
 for (const page of await browser.pages()) await page.close();
 const rows = [];
-const bareFile = path.join(work, "bare.html");
-for (const program of ["quovelin", "darnepok"]) {
-    const file = path.join(site, `${program}.html`);
-    const bytes = fs.readFileSync(file);
-    rows.push([`${program}.html size, raw / gzip -9`,
-               `${(bytes.length / 1024).toFixed(0)} KB / ${(zlib.gzipSync(bytes, { level: 9 }).length / 1024).toFixed(0)} KB`,
-               ""]);
+for (const program of programs) {
+    const bytes = fs.readFileSync(pageFile(program));
+    const module = Buffer.from(moduleText(program), "base64").length;
+    rows.push([`${program}.html, raw / gzip -9 (its module)`,
+               `${(bytes.length / 1024).toFixed(0)} KB / ${(zlib.gzipSync(bytes, { level: 9 }).length / 1024).toFixed(0)} KB` +
+               ` (${(module / 1024).toFixed(0)} KB)`, ""]);
 }
-const bareOpen = cpuOnly ? [] : await firstFrame(browser, bareFile);
-for (const program of cpuOnly ? [] : ["quovelin", "darnepok"]) {
-    const times = await firstFrame(browser, path.join(site, `${program}.html`));
-    for (const [which, at] of [["the first frame", 0], ["the whole first screen, waiting for a key", 1]]) {
-        const page = times.map((t) => t[at]), floor = bareOpen.map((t) => t[at]);
-        rows.push([`${program}: opening (file://) to ${which}, median (range) of ${runs}`,
-                   `${median(page).toFixed(1)} ms (${range(page)})`, `${median(floor).toFixed(1)} ms (${range(floor)})`]);
+for (const program of cpuOnly ? [] : programs) {
+    const { page, bare } = await opening(browser, program);
+    const first = page.map((t) => t[0]), whole = page.map((t) => t[1]), floor = bare.map((t) => t[0]);
+    rows.push([`${program}: opening (file://) to the first frame`, `${spread(first)}, ${ratio(first, floor)}`, spread(floor)]);
+    rows.push([`${program}: opening to the whole first screen, waiting for a key; frames shown`,
+               `${spread(whole)}, ${ratio(whole, floor)}; ${count(page.map((t) => t[2]))}`, ""]);
+}
+const keyCases = {
+    quovelin: [["menu to motion page", "1"], ["motion page to menu", " "], ["menu to data screen", "3"],
+               ["data screen to menu", "Escape"]],
+    darnepok: [["simulator step forward", "ArrowRight"], ["simulator step back", "ArrowLeft"]],
+};
+for (const program of cpuOnly ? [] : programs) {
+    const { figures, floor } = await keys(browser, program, keyCases[program]);
+    for (const [c, [what]] of keyCases[program].entries()) {
+        const { final, frames } = figures[c];
+        rows.push([`${program}: key event to the final canvas frame, ${what}; frames shown`,
+                   `${spread(final)}, ${ratio(final, floor)}; ${count(frames)}`, spread(floor)]);
     }
 }
-const bareKeys = cpuOnly ? [] : await keyToFrame(browser, bareFile, ["a"]);
-const keyCases = [
-    ["quovelin", "menu to help page and back", ["4", "x"]],
-    ["quovelin", "menu to motion page and back", ["1", "x"]],
-    ["darnepok", "next and previous step", ["ArrowRight", "ArrowLeft"]],
-];
-for (const [program, what, keys] of cpuOnly ? [] : keyCases) {
-    const times = await keyToFrame(browser, path.join(site, `${program}.html`), keys);
-    rows.push([`${program}: key event to changed canvas, ${what}, median (max)`,
-               `${median(times).toFixed(1)} ms (${Math.max(...times).toFixed(1)})`,
-               `${median(bareKeys).toFixed(1)} ms (${Math.max(...bareKeys).toFixed(1)})`]);
-}
 await closeBrowser(browser);
-const seconds = 20;
-const bareCpu = await idleCpu(bareFile, [], seconds);
+const seconds = Number(process.env.LORPAVIN_IDLE_SECONDS || 20);
+const bareCpu = await idleCpu(bareFile.quovelin, [], seconds);
 for (const [program, what, keys] of [["quovelin", "menu", []], ["quovelin", "motion page", ["1"]],
                                      ["darnepok", "step 1", []]]) {
-    const cpu = await idleCpu(path.join(site, `${program}.html`), keys, seconds);
+    const cpu = await idleCpu(pageFile(program), keys, seconds);
     rows.push([`${program}: renderer CPU while the ${what} waits for a key (${seconds} s)`,
                `${cpu.toFixed(2)}% of a core`, `${bareCpu.toFixed(2)}%`]);
 }
 fs.rmSync(work, { recursive: true, force: true });
 
-console.log(`${version}, ${os.cpus()[0].model}, ${runs} runs\n`);
+console.log(`${version}, ${os.cpus()[0].model}, ${os.cpus().length} processors, load average ` +
+            `${os.loadavg()[0].toFixed(1)}; medians (range) of ${runs} runs, ratios to the bare page's median\n`);
 console.log("| what | page | bare page |\n|---|---|---|");
 for (const row of rows) console.log(`| ${row.join(" | ")} |`);

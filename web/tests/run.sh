@@ -7,8 +7,5 @@
 set -euo pipefail
 build=$(realpath "$1") site=$(realpath "$2")
 cd "$(dirname "$0")"
-if ! cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null; then
-    npm ci --no-audit --no-fund --loglevel=error >/dev/null
-    cp package-lock.json node_modules/.installed-lock.json
-fi
+./install.sh
 exec node browser_test.mjs "$site" "$build/tools/lorpavin-replay" ../../data ../../screen/font/vga16.psf

@@ -35,6 +35,10 @@ public:
     // and size it had before.
     void toggle_full_screen();
     void set_title(const std::string& title);
+    // A notice shown on the picture in full screen (UTF-8; empty for none),
+    // in the frames presented only. See full_screen_notice.h.
+    void set_notice(std::string_view text);
+    bool full_screen() const;
     std::string title() const;
     std::uint32_t id() const;
     SDL_Window* sdl_window() const { return window_; }
@@ -50,6 +54,7 @@ private:
     bool converts_while_comparing(SDL_Surface* surface, Rect picture) const;
     void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, int first_row, int last_row,
               const ChangedColumns* changed_columns);
+    void show_notice(SDL_Surface* surface, Rect picture);
 
     SDL_Window* window_;
     SDL_Surface* painted_ = nullptr;  // the window surface whose bars are black
@@ -66,6 +71,8 @@ private:
     Pixels shown_{};                // what the window shows
     RowWorkers row_workers_;        // convert a frame's rows together
     bool repaint_ = true;
+    std::string notice_;         // code page 437
+    bool notice_drawn_ = false;  // in the frame on the display
 };
 
 }  // namespace screen
