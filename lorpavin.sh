@@ -22,7 +22,7 @@ package_packages=("${run_packages[@]}" dpkg-dev file)
 # The WebAssembly build: Debian's emscripten (3.1.6) and Node to run it.
 web_packages=(emscripten nodejs)
 test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool x11-utils
-               desktop-file-utils lintian appstream man-db "${web_packages[@]}")
+               xclip desktop-file-utils lintian appstream man-db "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev time)
 # The web pages: put together by Python, tested and measured in Debian's
 # Chromium driven by puppeteer-core from npm.

@@ -1,4 +1,5 @@
-// The calculator's launch motion page beside its floor, in the same run: from
+// The calculator's launch motion page beside its floor and beside itself with
+// the screen's texts not kept, in the same run: from
 // the menu key to the page's first wait for a key, with the shipped font and
 // standard values.
 //
@@ -22,10 +23,12 @@
 #include "display.h"
 #include "number_format.h"
 #include "number_model.h"
+#include "page_texts.h"
 #include "program.h"
 #include "quovelin.h"
 #include "screen_services.h"
 #include "screen_state.h"
+#include "screen_texts.h"
 #include "text_drawing.h"
 
 namespace {
@@ -198,6 +201,38 @@ void motion_page(benchmark::State& state) {
     }
 }
 BENCHMARK(motion_page)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same page with the screen's texts not kept: what keeping them costs.
+void motion_page_without_texts(benchmark::State& state) {
+    InDataFolder in_data;
+    PageDisplay page;
+    screen::run_program(quovelin::program(), page);
+    screen::detail::texts_kept = false;
+    for (auto _ : state) {
+        PageDisplay display;
+        screen::run_program(quovelin::program(), display);
+        state.SetIterationTime(display.seconds());
+        if (display.screen() != page.screen()) {
+            state.SkipWithError("the screen without texts differs from the page's");
+            break;
+        }
+    }
+    screen::detail::texts_kept = true;
+}
+BENCHMARK(motion_page_without_texts)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What the web page's present adds once the motion page is shown: its texts in
+// reading order, its whole text and the JSON for the page's text layer.
+void motion_page_texts_for_the_web_page(benchmark::State& state) {
+    InDataFolder in_data;
+    PageDisplay page;
+    screen::run_program(quovelin::program(), page);
+    for (auto _ : state) {
+        std::string json = web::page_texts_json(screen::shown_texts(), screen::screen_text());
+        benchmark::DoNotOptimize(json);
+    }
+}
+BENCHMARK(motion_page_texts_for_the_web_page)->Unit(benchmark::kMicrosecond);
 
 void motion_page_floor(benchmark::State& state) {
     InDataFolder in_data;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "golden_screens.h"
 #include "screen_model.h"
@@ -45,12 +46,15 @@ int update(const golden::GoldenCase& c, const fs::path& folder, int* changed) {
         std::cout << "written: " << png.string() << "\n";
         ++*changed;
     }
-    if (screen_model::read_file(text) != replayed.text || !fs::exists(text)) {
-        if (!write_text(text, replayed.text)) {
-            std::cerr << "cannot write " << text.string() << "\n";
+    const fs::path screen_text = folder / (c.name + ".screen.txt");
+    for (const auto& [path, content] :
+         {std::pair{text, &replayed.text}, std::pair{screen_text, &replayed.screen_text}}) {
+        if (screen_model::read_file(path) == *content && fs::exists(path)) continue;
+        if (!write_text(path, *content)) {
+            std::cerr << "cannot write " << path.string() << "\n";
             return 1;
         }
-        std::cout << "written: " << text.string() << "\n";
+        std::cout << "written: " << path.string() << "\n";
         ++*changed;
     }
     return 0;

@@ -30,10 +30,10 @@ tests=" $(bash "$script" packages test) "
 for p in g++ cmake libsdl2-dev libpng-dev; do
     [[ $run == *" $p "* ]] || fail "run does not install $p: [$run]"
 done
-for p in libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format xvfb xdotool dpkg-dev; do
+for p in libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format xvfb xdotool xclip dpkg-dev; do
     [[ $run == *" $p "* ]] && fail "run installs $p, which only the tests, benchmarks or package need"
 done
-for p in $run libgtest-dev clang xvfb xdotool dpkg-dev emscripten nodejs; do
+for p in $run libgtest-dev clang xvfb xdotool xclip dpkg-dev emscripten nodejs; do
     [[ $tests == *" $p "* ]] || fail "test does not install $p: [$tests]"
 done
 web=" $(bash "$script" packages web) "

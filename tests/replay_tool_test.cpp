@@ -336,4 +336,35 @@ TEST_F(KeyFileTest, TheRecordedClockIsUsedUnlessClockIsGiven) {
     EXPECT_EQ(raw_after({"quovelin", "--keys-file", path.string(), "--clock", "12:00:00.00"}), at_noon);
 }
 
+// The screen's text, of the last screen or at a snap: token, is the text kept
+// beside the golden screen of the same keys.
+TEST(ReplayTool, WritesTheScreensTextAtTheEndAndAtASnapshot) {
+    const DataCopy data;
+    const auto golden_text = [](const std::string& name) {
+        return screen_model::read_file(std::filesystem::path(LORPAVIN_SOURCE_DIR) / "tests" / "golden" /
+                                       (name + ".screen.txt"));
+    };
+    const auto at = [&data](const std::string& name) { return (data.dir.path() / name).string(); };
+    auto to_stdout = replay_with({"quovelin", "--dir", data.path(), "--keys", "1", "--text", "-"});
+    EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_EQ(to_stdout.out, "beeps: 0\nexit: running\n" + golden_text("quovelin_motion"));
+
+    auto to_files = replay_with({"quovelin", "--dir", data.path(), "--keys",
+                                 "3 snap:" + at("data.txt") + " Esc 1", "--text", at("motion.txt")});
+    EXPECT_EQ(to_files.status, 0) << to_files.err;
+    EXPECT_EQ(to_files.out, "beeps: 0\nexit: running\n");
+    EXPECT_EQ(screen_model::read_file(at("data.txt")), golden_text("quovelin_data_screen"));
+    EXPECT_EQ(screen_model::read_file(at("motion.txt")), golden_text("quovelin_motion"));
+
+    // A folder in the way: status 2, and the file named.
+    std::filesystem::create_directory(at("folder.txt"));
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"quovelin", "--dir", data.path(), "--keys", "1", "--text", at("folder.txt")},
+             {"quovelin", "--dir", data.path(), "--keys", "1 snap:" + at("folder.txt")}}) {
+        auto outcome = replay_with(arguments);
+        EXPECT_EQ(outcome.status, 2) << arguments.back();
+        EXPECT_NE(outcome.err.find("folder.txt"), std::string::npos) << outcome.err;
+    }
+}
+
 }  // namespace

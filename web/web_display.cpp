@@ -6,9 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "code_page.h"
+#include "page_texts.h"
 #include "screen_services.h"
+#include "screen_texts.h"
 #include "text_screen.h"
 #include "web_keys.h"
 
@@ -27,7 +31,14 @@ std::array<std::uint32_t, screen::screen_width * screen::screen_height> shown;
 // What the page does with a key event; the values page.js knows.
 constexpr int until_key = -1;
 
-enum PageAction { page_ignores = 0, page_keeps = 1, page_passes_on = 2, full_screen = 3, screenshot = 4 };
+enum PageAction {
+    page_ignores = 0,
+    page_keeps = 1,
+    page_passes_on = 2,
+    full_screen = 3,
+    screenshot = 4,
+    copy_text = 5
+};
 
 }  // namespace
 
@@ -46,6 +57,7 @@ EM_JS(int, page_time_of_day, (), {
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
            Math.floor(now.getMilliseconds() / 10);
 });
+EM_JS(void, page_texts, (const char* json), { Module.lorpavinPage.texts(UTF8ToString(json)); });
 EM_JS(void, page_beep, (), { Module.lorpavinPage.beep(); });
 EM_JS(void, page_report_line, (const char* utf8), { console.error(UTF8ToString(utf8)); });
 EM_JS(void, page_program_running, (int running, int status), {
@@ -67,6 +79,8 @@ EMSCRIPTEN_KEEPALIVE int lorpavin_key_down(const char* code, const char* key, in
             return full_screen;
         case web::KeyAction::screenshot:
             return screenshot;
+        case web::KeyAction::copy_text:
+            return copy_text;
         case web::KeyAction::none:
             break;
     }
@@ -157,9 +171,13 @@ void WebDisplay::present() {
     changed_ = false;
     if (graphics_) {
         show(screen::pixels().data(), screen::screen_width, screen::screen_height);
+        show_texts();
     } else {
-        const TextScreenPixels text = draw_text_screen(text_screen_rows_for(text_));
+        const std::vector<std::string> rows = text_screen_rows_for(text_);
+        const TextScreenPixels text = draw_text_screen(rows);
         show(text.data(), text_screen_width, text_screen_height);
+        page_texts(page_texts_json(text_screen_texts(rows), text_screen_text(rows)).c_str());
+        texts_shown_.reset();
     }
 }
 
@@ -168,6 +186,14 @@ void WebDisplay::show(const std::uint8_t* pixels, int width, int height) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; i < count; ++i) shown[i] = colours_[pixels[i] & 15];
     page_show(shown.data(), width, height);
+}
+
+// The page's text layer follows the screen's texts, and only when they change.
+void WebDisplay::show_texts() {
+    const std::uint64_t version = screen::shown_texts_version();
+    if (texts_shown_ == version) return;
+    texts_shown_ = version;
+    page_texts(page_texts_json(screen::shown_texts(), screen::screen_text()).c_str());
 }
 
 void WebDisplay::take_keys(screen::KeyBuffer& buffer) {

@@ -9,6 +9,7 @@
 
 #include "bell.h"
 #include "key_table.h"
+#include "screen_texts.h"
 #include "screenshot_file.h"
 #include "terminal.h"
 #include "window.h"
@@ -205,6 +206,7 @@ void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
             if (meaning.action == KeyAction::toggle_full_screen && !event.key.repeat)
                 window_->toggle_full_screen();
             if (meaning.action == KeyAction::screenshot && !event.key.repeat) save_screenshot();
+            if (meaning.action == KeyAction::copy_text && !event.key.repeat) copy_text();
             break;
         }
         default:
@@ -228,6 +230,16 @@ void WindowDisplay::save_screenshot() {
         std::fprintf(stderr, "%s: screenshot not saved: %s\n", program_name_.c_str(), saved.error.c_str());
     }
     show_title_notice(screenshot_title(program_name_, saved, lookup.home));
+}
+
+// The screen's text on the clipboard, in UTF-8; the title says so.
+void WindowDisplay::copy_text() {
+    if (SDL_SetClipboardText(screen_text().c_str()) == 0) {
+        show_title_notice(program_name_ + ": tekst gekopieerd");
+        return;
+    }
+    std::fprintf(stderr, "%s: tekst niet gekopieerd: %s\n", program_name_.c_str(), SDL_GetError());
+    show_title_notice(program_name_ + ": tekst niet gekopieerd");
 }
 
 // The program's own title back once the message has been shown long enough;

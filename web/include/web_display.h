@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "display.h"
@@ -54,6 +55,7 @@ private:
     void show_if_due();
     void present();
     void show(const std::uint8_t* pixels, int width, int height);
+    void show_texts();
     void take_keys(screen::KeyBuffer& buffer);
 
     bool graphics_ = false;
@@ -63,7 +65,8 @@ private:
     long draws_ = 0;              // drawing operations since the first change not yet shown
     long next_clock_look_ = 1;    // the operation at which the clock is read next
     std::string text_;
-    std::array<std::uint32_t, 16> colours_{};  // the palette as the canvas's pixels
+    std::array<std::uint32_t, 16> colours_{};   // the palette as the canvas's pixels
+    std::optional<std::uint64_t> texts_shown_;  // the shown texts' version the page's text layer has
 };
 
 }  // namespace web

@@ -91,6 +91,7 @@ private:
     void take_events(KeyBuffer& buffer, bool pump);
     void handle(const SDL_Event& event, KeyBuffer& buffer);
     void save_screenshot();
+    void copy_text();
     std::chrono::milliseconds title_wait(std::chrono::milliseconds timeout);
     bool stop_wanted() const;
 
