@@ -176,6 +176,7 @@ case "${1:-}" in
         build_wasm quovelin_page darnepok_page
         web/make_site.sh build-bench build-wasm build-bench/site
         web/tests/measure.sh build-bench/site
+        (cd web/tests && node measure_texts.mjs ../../build-bench/site)
         ;;
     package)
         deps package
