@@ -167,7 +167,15 @@ case "${1:-}" in
         deps bench
         build bench
         build bench-soft
-        for b in build-bench/bench/*_bench; do "$b"; done
+        echo "Each benchmark program says \"Library was built as DEBUG\": that is Debian's build of the"
+        echo "Google Benchmark library (libbenchmark-dev), not the project's code, which is built as Release here."
+        # The window's benchmark on a virtual X server of its own, never on the user's display.
+        for b in build-bench/bench/*_bench; do
+            case $b in
+                */window_bench) bench/on_own_display.sh 1920x1080x24 "$b" ;;
+                *) "$b" ;;
+            esac
+        done
         bench/measure_soft.sh build-bench build-bench-soft
         bench/measure_window.sh build-bench
         bench/measure_replay.sh build-bench
