@@ -1,14 +1,13 @@
-# Undoes the last `cmake --install` of this build folder (the uninstall
-# target): removes the files its install_manifest.txt lists, then each folder
-# that install made (install_folders.txt, written by install_folders.cmake)
-# once it is empty, the deepest first. Folders that were there before, and
-# files that are not the install's, stay.
-#   -D MANIFEST=the manifest  -D FOLDERS=the made folders' list
+# Undoes the last `cmake --install` from this build folder (the uninstall
+# target): removes the files it installed, then each folder it made once that
+# is empty, the deepest first, as install_record.cmake recorded them.
+# Folders that were there before, and files that are not the install's, stay.
+#   -D FILES=the installed files' list  -D FOLDERS=the made folders' list
 
-if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (nothing was installed from this build folder).")
+if(NOT EXISTS "${FILES}")
+  message(FATAL_ERROR "Nothing to uninstall: ${FILES} is missing (nothing was installed from this build folder).")
 endif()
-file(STRINGS "${MANIFEST}" files)
+file(STRINGS "${FILES}" files)
 set(removed 0)
 foreach(file IN LISTS files)
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")

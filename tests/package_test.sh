@@ -238,8 +238,9 @@ echo "installed under [$prefix], the entries start the programs"
 
 # 7. The uninstall target undoes an install: under the prefix above, which
 # the install made, nothing is left; in a ~/.local that holds a program of
-# the user's, a menu entry and an empty icon folder, those stay and nothing
-# else does.
+# the user's, a menu entry and an empty icon folder, installed twice and the
+# package built after (which installs into the build folder's staging area),
+# those stay and nothing else does.
 listing() { (cd "$1" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
 uninstall() {  # what it undoes
     cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
@@ -258,7 +259,8 @@ for _ in 1 2; do
 done
 [ -x "$local_prefix/bin/quovelin" ] && [ -f "$local_prefix/share/man/man1/quovelin.1.gz" ] ||
     fail "cmake --install put no quovelin or no manual page under $local_prefix"
-uninstall "two installs in a row under $local_prefix"
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+uninstall "two installs in a row under $local_prefix and the package's build"
 after=$(listing "$work/home")
 [ "$after" = "$before" ] || fail "after the uninstall $work/home holds [$after], not [$before]"
 echo "the uninstall target leaves each prefix as it was"
