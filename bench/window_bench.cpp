@@ -55,6 +55,7 @@ void BM_PlainConversionOfTheScaledFrame(benchmark::State& state) {
 // screen (1440).
 BENCHMARK(BM_PlainConversionOfTheScaledFrame)->Arg(640)->Arg(1280)->Arg(1920)->Arg(920)->Arg(1024)->Arg(1440);
 
+// The conversion with scaling to each of those widths.
 void BM_ConversionWithScaling(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const screen::Rect picture{0, 0, width, width * 3 / 4};
