@@ -76,7 +76,7 @@ deps() {  # the command
 jobs=$(nproc 2>/dev/null || echo 2)
 
 build() {  # the preset of CMakePresets.json
-    cmake --preset "$1" >/dev/null
+    run_quiet_step "configure-$1" cmake --preset "$1"
     cmake --build --preset "$1" -j "$jobs"
 }
 
@@ -91,7 +91,23 @@ run_step() {  # STEP COMMAND...
     "$@" 2>&1 | tee "$step_log"
     step=""
 }
-silently() { "$@" >/dev/null; }
+# A step whose output only matters when it fails (configuring, packaging):
+# its output goes to its log alone, and when it fails its end is shown. It
+# may run inside another step, which goes on afterwards and, failing, names
+# itself too.
+run_quiet_step() {  # STEP COMMAND...
+    local outer_step=$step outer_log=$step_log
+    step=$1
+    step_log=build-logs/$1.log
+    shift
+    mkdir -p build-logs
+    if ! "$@" >"$step_log" 2>&1; then
+        tail -n 20 "$step_log" >&2
+        [ -n "$outer_step" ] && echo "lorpavin.sh: the step '$step' failed; its log: $step_log" >&2
+        return 1
+    fi
+    step=$outer_step step_log=$outer_log
+}
 report_failed_step() {
     local status=$?
     [ "$status" -ne 0 ] && [ -n "$step" ] && echo "lorpavin.sh: the step '$step' failed (status $status); its log: $step_log" >&2
@@ -109,7 +125,7 @@ version=$(sed -n 's/^project(lorpavin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 package=build/lorpavin_${version}_$(dpkg --print-architecture 2>/dev/null || echo amd64).deb
 make_package() {
     build release
-    (cd build && cpack -G DEB >/dev/null)
+    run_quiet_step cpack cpack -G DEB --config build/CPackConfig.cmake
     echo "package: $package"
 }
 
@@ -120,7 +136,7 @@ make_package() {
 # points NODE_PATH at Debian's Node modules, which emscripten's JS optimizer
 # needs (acorn).
 build_wasm() {  # then the targets to build
-    cmake --preset wasm >/dev/null
+    run_quiet_step configure-wasm cmake --preset wasm
     cmake --build --preset wasm -j "$jobs" --target "$@"
 }
 
@@ -147,7 +163,7 @@ case "${1:-}" in
         # here; the test build compares its replay tool with the native one.
         run_step soft-build build soft
         run_step soft ctest --preset soft -j "$jobs"
-        run_step configure silently cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft"
+        run_quiet_step configure cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft"
         run_step build cmake --build --preset test -j "$jobs"
         # The window tests mostly wait on their X server: two more tests run
         # at once than there are cores.
@@ -167,7 +183,15 @@ case "${1:-}" in
         deps bench
         build bench
         build bench-soft
-        for b in build-bench/bench/*_bench; do "$b"; done
+        echo "Each benchmark program says \"Library was built as DEBUG\": that is Debian's build of the"
+        echo "Google Benchmark library (libbenchmark-dev), not the project's code, which is built as Release here."
+        # The window's benchmark on a virtual X server of its own, never on the user's display.
+        for b in build-bench/bench/*_bench; do
+            case $b in
+                */window_bench) bench/on_own_display.sh 1920x1080x24 "$b" ;;
+                *) "$b" ;;
+            esac
+        done
         bench/measure_soft.sh build-bench build-bench-soft
         bench/measure_window.sh build-bench
         bench/measure_replay.sh build-bench

@@ -42,10 +42,13 @@ for p in $run emscripten nodejs; do
 done
 
 # A failing step of `test` is named with its log: a copy of the script and
-# the format check beside a source that is not formatted. Without the test
+# the format check beside a source that is not formatted; and configuring's
+# output goes to its log, not the terminal. Without the test
 # packages the script would install them first; this part then waits for them.
 missing=0
 for p in $tests; do
+    # (npm may come with Node.js from its own distribution, as the script allows)
+    [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing=1
 done
 if [ "$missing" -eq 0 ]; then
@@ -62,5 +65,25 @@ if [ "$missing" -eq 0 ]; then
     grep -qx "lorpavin.sh: the step 'format' failed (status 1); its log: build-logs/format.log" <<<"$output" ||
         fail "the failing step is not named with its log: [$output]"
     grep -q "unformatted.cpp" "$copy/build-logs/format.log" || fail "the step's log does not name the file"
+
+    # Configuring says what it does in its log only: a project whose
+    # configuring is noisy and that has none of the targets the wasm step
+    # builds.
+    rm -rf "$copy/unformatted.cpp" "$copy/build-logs"
+    printf 'int main() { return 0; }\n' >"$copy/formatted.cpp"
+    printf '%s\n' 'cmake_minimum_required(VERSION 3.22)' 'project(noisy NONE)' \
+        'message(STATUS "noise of configuring")' 'message(WARNING "a warning while configuring")' >"$copy/CMakeLists.txt"
+    printf '%s\n' '{"version": 3, "configurePresets": [{"name": "wasm", "binaryDir": "${sourceDir}/build-wasm"}],' \
+        '"buildPresets": [{"name": "wasm", "configurePreset": "wasm"}]}' >"$copy/CMakePresets.json"
+    output=$(bash "$copy/lorpavin.sh" test 2>&1)
+    status=$?
+    [ "$status" -ne 0 ] || fail "test passes without the wasm step's targets: [$output]"
+    grep -qx "lorpavin.sh: the step 'wasm' failed (status [0-9]*); its log: build-logs/wasm.log" <<<"$output" ||
+        fail "the failing wasm step is not named with its log: [$output]"
+    grep -q "format: 1 files checked, all formatted" <<<"$output" || fail "the format check does not say it checked: [$output]"
+    grep -q "configuring" <<<"$output" && fail "configuring shows its output: [$output]"
+    grep -q "noise of configuring" "$copy/build-logs/configure-wasm.log" &&
+        grep -q "a warning while configuring" "$copy/build-logs/configure-wasm.log" ||
+        fail "the configuring's log does not hold its output: [$(cat "$copy/build-logs/configure-wasm.log")]"
 fi
 echo "PASS: usage, package lists and a failing step"

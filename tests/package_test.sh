@@ -6,7 +6,8 @@
 # a real X server (Xvfb), and by name from an empty folder, the replay tool
 # too. Then an install under a prefix with a space
 # and the characters that need quoting in a desktop entry, whose Exec= and
-# Path= must still start the program.
+# Path= must still start the program, and the uninstall target, which must
+# leave each prefix as it was.
 #
 #   package_test.sh DEB VERSION RELEASE_BUILD_DIR REPLAY_TOOL PROBE
 set -uo pipefail
@@ -234,5 +235,34 @@ installed=$(cd "$prefix/share/lorpavin" && pwd -P)
 shows_its_screen darnepok "$prefix/bin/darnepok" "$empty" "$installed" \
     "darnepok: reads test.pfn from its data folder $installed (not in $empty, the folder it was started in)"
 echo "installed under [$prefix], the entries start the programs"
+
+# 7. The uninstall target undoes an install: under the prefix above, which
+# the install made, nothing is left; in a ~/.local that holds a program of
+# the user's, a menu entry and an empty icon folder, installed twice and the
+# package built after (which installs into the build folder's staging area),
+# those stay and nothing else does.
+listing() { (cd "$1" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
+uninstall() {  # what it undoes
+    cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+        fail "the uninstall target after $1: $(cat "$work/uninstall.log")"
+}
+uninstall "the install under [$prefix]"
+[ ! -e "$work/my apps" ] || fail "after the uninstall, [$work/my apps] holds [$(cd "$work/my apps" && find .)]"
+local_prefix="$work/home/.local"
+mkdir -p "$local_prefix/bin" "$local_prefix/share/applications" "$local_prefix/share/icons/hicolor/48x48/apps"
+echo '#!/bin/sh' >"$local_prefix/bin/own-program"
+chmod 755 "$local_prefix/bin/own-program"
+printf '[Desktop Entry]\nType=Application\nName=Own\nExec=own-program\n' >"$local_prefix/share/applications/own.desktop"
+before=$(listing "$work/home")
+for _ in 1 2; do
+    cmake --install "$build" --prefix "$local_prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
+done
+[ -x "$local_prefix/bin/quovelin" ] && [ -f "$local_prefix/share/man/man1/quovelin.1.gz" ] ||
+    fail "cmake --install put no quovelin or no manual page under $local_prefix"
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+uninstall "two installs in a row under $local_prefix and the package's build"
+after=$(listing "$work/home")
+[ "$after" = "$before" ] || fail "after the uninstall $work/home holds [$after], not [$before]"
+echo "the uninstall target leaves each prefix as it was"
 
 echo "PASS: the package"
