@@ -148,7 +148,12 @@ screenshot_by() {  # key
     [ "$(ls "$pictures"/*.png 2>/dev/null | wc -l)" -eq "$shot_number" ] ||
         fail "$1 made no new picture in $pictures: [$(ls "$pictures" 2>&1)]"
     [[ $(basename "$shot") =~ ^$program-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$ ]] || fail "screenshot named $(basename "$shot")"
-    title=$(xdotool getwindowname "$window")
+    # The file is there once its name is claimed, the title once it is written.
+    for _ in $(seq 100); do
+        title=$(xdotool getwindowname "$window")
+        [ "$title" = "$program: screenshot saved as ~/Pictures/$(basename "$shot")" ] && break
+        sleep 0.05
+    done
     [ "$title" = "$program: screenshot saved as ~/Pictures/$(basename "$shot")" ] || fail "after $1 the title is [$title]"
     sleep 0.2
     local ok=""
@@ -218,7 +223,12 @@ for _ in $(seq 100); do [ -n "$(ls "$work/run"/*.png 2>/dev/null)" ] && break; s
 kill -0 "$pid" 2>/dev/null || fail "Print Screen with the pictures folder under a link loop ended $program"
 shot=$(ls "$work/run"/*.png 2>/dev/null | head -1)
 [ -n "$shot" ] || fail "with the pictures folder under a link loop, no picture in the current folder"
-title=$(xdotool getwindowname "$window")
+# The file is there once its name is claimed, the title once it is written.
+for _ in $(seq 100); do
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "$program: screenshot saved as $shot" ] && break
+    sleep 0.05
+done
 [ "$title" = "$program: screenshot saved as $shot" ] || fail "after a link loop's Print Screen the title is [$title]"
 kill -TERM "$pid"
 ended_with 0 "SIGTERM"
