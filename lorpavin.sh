@@ -87,6 +87,43 @@ build_wasm() {  # then the targets to build
     cmake --build build-wasm -j "$jobs" --target "$@"
 }
 
+# 64-bit ARM Linux (--arch arm64): on an x86-64 machine, a cross build with
+# Debian's aarch64 compiler against an arm64 root of Debian 12 packages in
+# build-arm64/root (arm64/make_root.sh; nothing of this machine's own package
+# set changes), its icons drawn by the native build's tools, its programs and
+# tests run through qemu-user. On an arm64 machine the plain commands build
+# the same natively.
+arm64_packages=(g++-aarch64-linux-gnu mmdebstrap)
+arm64_test_packages=("${arm64_packages[@]}" qemu-user-static)
+arm64() {  # package|test
+    local command=$1 native=build
+    if [ "$(dpkg --print-architecture)" = arm64 ]; then
+        "$0" "$command"
+        return
+    fi
+    if [ "$command" = test ]; then
+        install_packages "${test_packages[@]}" "${arm64_test_packages[@]}"
+        command -v qemu-aarch64-static >/dev/null 2>&1 ||
+            { echo "error: --arch arm64 tests run the arm64 programs through qemu-aarch64-static, which is missing (Debian package qemu-user-static)" >&2; exit 1; }
+    else
+        install_packages "${package_packages[@]}" "${arm64_packages[@]}"
+    fi
+    arm64/make_root.sh build-arm64/root
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$jobs" --target lorpavin-replay lorpavin-icon
+    local host_tools=(-DLORPAVIN_HOST_REPLAY="$PWD/$native/tools/lorpavin-replay"
+                      -DLORPAVIN_HOST_ICON="$PWD/$native/tools/lorpavin-icon")
+    cmake --preset arm64 "${host_tools[@]}" >/dev/null
+    cmake --build --preset arm64 -j "$jobs"
+    (cd build-arm64 && cpack -G DEB >/dev/null)
+    package=build-arm64/lorpavin_${version}_arm64.deb
+    echo "package: $package"
+    [ "$command" = test ] || return 0
+    cmake --preset arm64-test "${host_tools[@]}" >/dev/null
+    cmake --build --preset arm64-test -j "$jobs"
+    ctest --preset arm64-test -j "$jobs"
+}
+
 case "${1:-}" in
     run)
         program=${2:-}
@@ -101,6 +138,7 @@ case "${1:-}" in
         cd data && exec "../build/$folder/$program"
         ;;
     test)
+        if [ "${2:-}" = --arch ] && [ "${3:-}" = arm64 ]; then arm64 test; exit; fi
         install_packages "${test_packages[@]}"
         tools/check_format.sh
         # The tests compare the native build with the WebAssembly one.
@@ -139,6 +177,7 @@ case "${1:-}" in
         web/tests/measure.sh build-bench/site
         ;;
     package)
+        if [ "${2:-}" = --arch ] && [ "${3:-}" = arm64 ]; then arm64 package; exit; fi
         install_packages "${package_packages[@]}"
         make_package
         ;;
