@@ -6,6 +6,8 @@
 #   ./lorpavin.sh test            build with the sanitizers and run every test
 #   ./lorpavin.sh bench           build for speed and run the benchmarks
 #   ./lorpavin.sh package         build the Debian package build/lorpavin_VERSION_amd64.deb
+#   ./lorpavin.sh package --arch arm64   ... for 64-bit ARM: build-arm64/lorpavin_VERSION_arm64.deb
+#   ./lorpavin.sh test --arch arm64      test the arm64 build and package through qemu-user
 #   ./lorpavin.sh web             build the web pages into build-web/site/
 #   ./lorpavin.sh packages CMD    list the Debian packages that CMD needs
 #
@@ -96,11 +98,12 @@ build_wasm() {  # then the targets to build
 arm64_packages=(g++-aarch64-linux-gnu mmdebstrap)
 arm64_test_packages=("${arm64_packages[@]}" qemu-user-static)
 arm64() {  # package|test
-    local command=$1 native=build
+    local command=$1 native=build before
     if [ "$(dpkg --print-architecture)" = arm64 ]; then
         "$0" "$command"
         return
     fi
+    before=$(installed_versions)
     if [ "$command" = test ]; then
         install_packages "${test_packages[@]}" "${arm64_test_packages[@]}"
         command -v qemu-aarch64-static >/dev/null 2>&1 ||
@@ -119,9 +122,28 @@ arm64() {  # package|test
     package=build-arm64/lorpavin_${version}_arm64.deb
     echo "package: $package"
     [ "$command" = test ] || return 0
+    # The unit tests and the window tests, built for arm64, through qemu-user.
     cmake --preset arm64-test "${host_tools[@]}" >/dev/null
     cmake --build --preset arm64-test -j "$jobs"
     ctest --preset arm64-test -j "$jobs"
+    # The package as a user gets it, its programs through qemu-user, against
+    # the native replay tool; the arm64 replay tool and number probe against
+    # the native ones (in the native test build).
+    local qemu=(qemu-aarch64-static -L "$PWD/build-arm64/root")
+    bash tests/package_test.sh "$package" "$version" build-arm64 "$native/tools/lorpavin-replay" \
+        build-arm64-test/data/emulated/window_probe arm64 "${qemu[@]}"
+    cmake --preset test -DLORPAVIN_ARM64_DIR="$PWD/build-arm64" -DLORPAVIN_ARM64_TEST_DIR="$PWD/build-arm64-test" >/dev/null
+    cmake --build --preset test -j "$jobs" --target arm64_differential_test
+    ctest --preset test -j "$jobs" -R '^arm64[.]'
+    bash tests/arm64_bad_input_test.sh
+    # This machine's packages: none upgraded, downgraded or removed.
+    local changed
+    changed=$(comm -23 <(echo "$before") <(installed_versions))
+    [ -z "$changed" ] || { echo "FAIL: host packages changed: $changed" >&2; exit 1; }
+    echo "PASS: arm64"
+}
+installed_versions() {  # package:architecture version, sorted
+    dpkg-query -W -f '${db:Status-Abbrev} ${Package}:${Architecture} ${Version}\n' | awk '$1 == "ii" { print $2, $3 }' | sort
 }
 
 case "${1:-}" in
@@ -148,7 +170,8 @@ case "${1:-}" in
         # here; the test build compares its replay tool with the native one.
         build soft
         ctest --preset soft -j "$jobs"
-        cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft" >/dev/null
+        cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft" \
+            -DLORPAVIN_ARM64_DIR= -DLORPAVIN_ARM64_TEST_DIR= >/dev/null
         cmake --build --preset test -j "$jobs"
         ctest --preset test -j "$jobs"
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time

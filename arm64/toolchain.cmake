@@ -30,8 +30,10 @@ set(LORPAVIN_ROOT_LIBRARY_DIRS "${LORPAVIN_ARM64_ROOT}/lib/aarch64-linux-gnu"
 
 # The emulator: the static qemu-user, so that the root's own dynamic loader
 # runs the programs, found by -L. The leak checker cannot stop the threads
-# of a process under qemu-user, so a sanitized build checks without it.
+# of a process under qemu-user, so a sanitized build checks without it; the
+# sanitizers read their options from /proc/self/environ, which under
+# qemu-user is the emulator's own environment.
 find_program(LORPAVIN_QEMU qemu-aarch64-static)
 if(LORPAVIN_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${LORPAVIN_QEMU};-L;${LORPAVIN_ARM64_ROOT};-E;ASAN_OPTIONS=detect_leaks=0")
+  set(CMAKE_CROSSCOMPILING_EMULATOR env ASAN_OPTIONS=detect_leaks=0 ${LORPAVIN_QEMU} -L ${LORPAVIN_ARM64_ROOT})
 endif()
