@@ -25,7 +25,7 @@ done
 mkdir -p "$(dirname "$root")"
 root=$(cd "$(dirname "$root")" && pwd)/$(basename "$root")
 db=$root-dpkg
-stamp="$root $(cat "${sources[@]}" | md5sum | cut -c1-32) ${packages[*]}"
+stamp="2 $root $(cat "${sources[@]}" | md5sum | cut -c1-32) ${packages[*]}"
 if [ -f "$root/.made" ] && [ "$(cat "$root/.made")" = "$stamp" ] && [ -f "$db/status" ]; then
     exit 0
 fi
@@ -42,6 +42,12 @@ IFS=,
 mmdebstrap --quiet --variant=extract --arch=arm64 --include="${packages[*]}" --skip=cleanup/apt/cache \
     bookworm "$root" "${sources[@]}"
 unset IFS
+# Links to absolute paths (libz.so to /lib/...) would lead out of the root:
+# the linker would then take a static library instead. They lead within it.
+find "$root/lib" "$root/usr" -type l -lname '/*' | while read -r link; do
+    target=$(readlink "$link")
+    ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$target")" "$link"
+done
 
 # The database: each package's status entry, its file list (with the root
 # in front), and its symbols and shlibs files.
