@@ -13,7 +13,7 @@ set -euo pipefail
 
 root=$1
 packages=(libc6-dev libstdc++-12-dev libsdl2-dev libpng-dev libx11-dev libgtest-dev libgmock-dev)
-# The root with its packages' files comes to about 600 MB.
+# The root comes to about 460 MB, and its packages to 100 MB more while it is made.
 needed_mb=${LORPAVIN_ARM64_ROOT_MB:-1000}
 
 sources=()
