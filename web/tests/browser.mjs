@@ -5,6 +5,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 export const chromium = process.env.LORPAVIN_CHROMIUM || "/usr/bin/chromium";
@@ -165,28 +166,47 @@ export class Session {
         return this.page.evaluate(() => lorpavin.running);
     }
 
-    // The canvas, mapped to colour numbers (-1 for a colour outside the 16).
+    // The frame the page shows, at its own size, mapped to colour numbers
+    // (-1 for a colour outside the 16).
     async screen() {
-        const { width, height, rgba } = await this.page.evaluate(() => {
+        const { width, height, bytes } = await this.image(() => lorpavin.frameImage());
+        return toColourNumbers(width, height, bytes);
+    }
+
+    // The canvas's own pixels, red, green, blue and opacity bytes.
+    canvas() {
+        return this.image(() => {
             const canvas = document.getElementById("screen");
-            const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+            return canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+        });
+    }
+
+    // An ImageData the function makes in the page, as its size and bytes.
+    async image(make) {
+        const { width, height, rgba } = await this.page.evaluate((source) => {
+            const image = (0, eval)(source)();
+            const data = image.data;
             let text = "";
             for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
-            return { width: canvas.width, height: canvas.height, rgba: btoa(text) };
-        });
-        const bytes = Buffer.from(rgba, "base64");
-        const index = new Map(colours.map(([r, g, b], i) => [(r << 16) | (g << 8) | b, i]));
-        const pixels = new Int8Array(width * height);
-        for (let i = 0; i < pixels.length; i++) {
-            const rgb = (bytes[i * 4] << 16) | (bytes[i * 4 + 1] << 8) | bytes[i * 4 + 2];
-            pixels[i] = bytes[i * 4 + 3] === 255 && index.has(rgb) ? index.get(rgb) : -1;
-        }
-        return { width, height, pixels };
+            return { width: image.width, height: image.height, rgba: btoa(text) };
+        }, `(${make})`);
+        return { width, height, bytes: Buffer.from(rgba, "base64") };
     }
 
     close() {
         return this.page.close();
     }
+}
+
+// RGBA bytes mapped to colour numbers (-1 for a colour outside the 16).
+export function toColourNumbers(width, height, bytes) {
+    const index = new Map(colours.map(([r, g, b], i) => [(r << 16) | (g << 8) | b, i]));
+    const pixels = new Int8Array(width * height);
+    for (let i = 0; i < pixels.length; i++) {
+        const rgb = (bytes[i * 4] << 16) | (bytes[i * 4 + 1] << 8) | bytes[i * 4 + 2];
+        pixels[i] = bytes[i * 4 + 3] === 255 && index.has(rgb) ? index.get(rgb) : -1;
+    }
+    return { width, height, pixels };
 }
 
 // The native replay tool on the same program, keys and settings file.
@@ -299,4 +319,56 @@ export function difference(actual, expected) {
     if (count === 0) return "";
     const x = first % 640, y = Math.floor(first / 640);
     return `${count} pixels differ, the first at (${x}, ${y}): ${actual.pixels[first]} instead of ${expected[first]}`;
+}
+
+// The desktop window's sharp scaling of a raw screen to width x height
+// (tests/sharp_scale_probe of the native build): red, green, blue, opacity.
+export function desktopScaled(probe, work, raw, width, height) {
+    const input = path.join(work, "probe.raw"), output = path.join(work, "probe.rgba");
+    fs.writeFileSync(input, raw);
+    const run = spawnSync(probe, [input, String(width), String(height), output], { encoding: "utf8" });
+    if (run.status !== 0) throw new Error(`${probe} failed (${run.status}): ${run.stderr}`);
+    const bytes = fs.readFileSync(output);
+    fs.rmSync(input);
+    fs.rmSync(output);
+    return bytes;
+}
+
+// The pixels of an 8-bit RGB or RGBA PNG (as browsers' screenshots and
+// canvases write them), four bytes each.
+export function decodePng(png) {
+    let at = 8, width = 0, height = 0, channels = 0;
+    const data = [];
+    while (at < png.length) {
+        const length = png.readUInt32BE(at), type = png.toString("latin1", at + 4, at + 8);
+        const body = png.subarray(at + 8, at + 8 + length);
+        if (type === "IHDR") {
+            width = body.readUInt32BE(0);
+            height = body.readUInt32BE(4);
+            if (body[8] !== 8 || body[12] !== 0 || (body[9] !== 2 && body[9] !== 6)) throw new Error("not an 8-bit RGB(A) PNG");
+            channels = body[9] === 6 ? 4 : 3;
+        } else if (type === "IDAT") {
+            data.push(body);
+        }
+        at += 12 + length;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(data));
+    const stride = width * channels, out = Buffer.alloc(width * height * 4);
+    let previous = Buffer.alloc(stride);
+    for (let y = 0; y < height; y++) {
+        const filter = raw[y * (stride + 1)];
+        const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+        for (let i = 0; i < stride; i++) {
+            const a = i >= channels ? line[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+            const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+            const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+            line[i] = (line[i] + predictor) & 255;
+        }
+        for (let x = 0; x < width; x++) {
+            for (let k = 0; k < 3; k++) out[(y * width + x) * 4 + k] = line[x * channels + k];
+            out[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+        }
+        previous = line;
+    }
+    return { width, height, bytes: out };
 }

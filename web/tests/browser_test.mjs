@@ -4,16 +4,18 @@
 // tool's screen for the same keys; the text screens read back through the
 // screen font and compared with the replay's text.
 //
-//   node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT
+//   node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT SCALE_PROBE
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
-import { Replay, ScreenFont, Session, closeBrowser, difference, launchBrowser, terminalRows } from "./browser.mjs";
+import {
+    Replay, ScreenFont, Session, closeBrowser, decodePng, desktopScaled, difference, launchBrowser, terminalRows,
+} from "./browser.mjs";
 
-const [site, replayTool, dataDir, fontFile] = process.argv.slice(2);
-if (!fontFile) {
-    console.error("usage: node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT");
+const [site, replayTool, dataDir, fontFile, probe] = process.argv.slice(2);
+if (!probe) {
+    console.error("usage: node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT SCALE_PROBE");
     process.exit(2);
 }
 const replay = new Replay(replayTool, dataDir);
@@ -404,33 +406,156 @@ test("the program's keys stay in the page; the browser's shortcuts do not", asyn
     await s.close();
 });
 
-test("the screen at the largest whole scale that fits, centred on black", async (browser) => {
-    const cases = [
-        { viewport: { width: 1400, height: 1100 }, scale: 2 },
-        { viewport: { width: 2000, height: 1600 }, scale: 3 },
-        { viewport: { width: 800, height: 600 }, scale: 1 },
-        { viewport: { width: 1400, height: 1100, deviceScaleFactor: 2 }, scale: 4 },
-    ];
-    const s = await Session.open(browser, site, "darnepok");
-    for (const { viewport, scale } of cases) {
-        await s.page.setViewport(viewport);
-        await s.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-        const box = await s.page.evaluate(() => {
-            const r = document.getElementById("screen").getBoundingClientRect();
-            const stage = document.getElementById("stage").getBoundingClientRect();
-            return { x: r.x - stage.x, y: r.y - stage.y, width: r.width, height: r.height,
-                     stageWidth: stage.width, stageHeight: stage.height,
-                     rendering: getComputedStyle(document.getElementById("screen")).imageRendering,
-                     background: getComputedStyle(document.body).backgroundColor };
-        });
-        const ratio = viewport.deviceScaleFactor || 1;
-        assert.equal(box.width * ratio, 640 * scale, JSON.stringify(viewport));
-        assert.equal(box.height * ratio, 480 * scale, JSON.stringify(viewport));
-        assert.ok(Math.abs(box.x - (box.stageWidth - box.width) / 2) <= 0.5, "not centred across");
-        assert.ok(Math.abs(box.y - (box.stageHeight - box.height) / 2) <= 0.5, "not centred down");
-        assert.equal(box.rendering, "pixelated");
-        assert.equal(box.background, "rgb(0, 0, 0)");
+// Where the canvas and the keys stand, in CSS pixels, with the canvas's own
+// size and the device's pixel ratio.
+function geometry(session) {
+    return session.page.evaluate(() => {
+        const box = (element) => {
+            const r = element.getBoundingClientRect();
+            return { x: r.x, y: r.y, width: r.width, height: r.height };
+        };
+        const canvas = document.getElementById("screen");
+        const keys = document.getElementById("keys");
+        return {
+            ratio: window.devicePixelRatio, canvas: box(canvas), stage: box(document.getElementById("stage")),
+            backing: { width: canvas.width, height: canvas.height },
+            keys: keys.hidden ? [] : [...keys.querySelectorAll("button")].map(box),
+            rendering: getComputedStyle(canvas).imageRendering,
+            background: getComputedStyle(document.body).backgroundColor,
+            touchAction: getComputedStyle(canvas).touchAction,
+        };
+    });
+}
+
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+const nextFrames = (session) =>
+    session.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+// The layouts of the browser windows students have: the screen as large as
+// the space beside or above the keys and buttons allows, on a whole device
+// pixel; its canvas the desktop window's picture of the same size, exact at
+// whole scales; the keys large enough to tap, clear of the screen, never one
+// alone on a row.
+const layoutCases = [
+    { name: "laptop 1366 x 768", viewport: { width: 1366, height: 768 } },
+    { name: "full HD 1920 x 1080", viewport: { width: 1920, height: 1080 } },
+    { name: "Chromebook at 125 %", viewport: { width: 1536, height: 864, deviceScaleFactor: 1.25 } },
+    { name: "tablet 1024 x 768", viewport: { width: 1024, height: 768, hasTouch: true, isMobile: true }, keys: true },
+    { name: "tablet 768 x 1024", viewport: { width: 768, height: 1024, hasTouch: true, isMobile: true }, keys: true },
+    { name: "phone 390 x 844", viewport: { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+      keys: true },
+    { name: "whole scale 2", viewport: { width: 1280, height: 1200 }, whole: 2 },
+    { name: "whole scale 2 in device pixels", viewport: { width: 640, height: 600, deviceScaleFactor: 2 }, whole: 2 },
+];
+
+async function checkLayout(session, { name, viewport, keys, whole }, expected) {
+    // Puppeteer's emulated pixel ratio may reach the page after the resize
+    // it comes with, and with no event of its own: a new ratio is set at a
+    // size one pixel narrower first.
+    if ((await session.page.evaluate(() => devicePixelRatio)) !== (viewport.deviceScaleFactor || 1)) {
+        await session.page.setViewport({ ...viewport, width: viewport.width - 1 });
+        await nextFrames(session);
     }
+    await session.page.setViewport(viewport);
+    if (keys && (await session.page.$eval("#keys", (k) => k.hidden))) await session.page.click("#show-keys");
+    await nextFrames(session);
+    const g = await geometry(session);
+    const { ratio, canvas, stage } = g;
+    const largest = Math.min(stage.width, (stage.height * 4) / 3);
+    assert.ok(Math.abs(canvas.width - largest) <= 1, `${name}: ${canvas.width} wide, ${largest} fits`);
+    assert.ok(canvas.x >= stage.x && canvas.y >= stage.y && canvas.x + canvas.width <= stage.x + stage.width + 0.01 &&
+              canvas.y + canvas.height <= stage.y + stage.height + 0.01, `${name}: the screen leaves its space`);
+    for (const [what, at] of [["left", canvas.x], ["top", canvas.y], ["width", canvas.width], ["height", canvas.height]]) {
+        // Layout positions are whole 64ths of a CSS pixel.
+        assert.ok(Math.abs(at * ratio - Math.round(at * ratio)) <= ratio / 64 + 1e-6,
+                  `${name}: the ${what} at ${at * ratio} device pixels`);
+    }
+    assert.deepEqual(g.backing, { width: Math.round(canvas.width * ratio), height: Math.round(canvas.height * ratio) },
+                     `${name}: the canvas does not have a pixel a device pixel`);
+    if (whole) assert.deepEqual(g.backing, { width: 640 * whole, height: 480 * whole }, `${name}: not a whole scale`);
+    assert.equal(g.rendering, "pixelated");
+    assert.equal(g.background, "rgb(0, 0, 0)");
+    assert.equal(g.touchAction, "none");
+    const shown = await session.canvas();
+    const desktop = desktopScaled(probe, replay.work, expected, shown.width, shown.height);
+    const differ = shown.bytes.findIndex((b, i) => b !== desktop[i]);
+    assert.equal(differ, -1, `${name}: the canvas differs from the desktop window's picture at pixel ` +
+                 `(${(differ >> 2) % shown.width}, ${Math.floor((differ >> 2) / shown.width)})`);
+    if (keys) {
+        assert.ok(g.keys.length > 0, `${name}: no keys`);
+        const rows = new Map();
+        for (const key of g.keys) {
+            assert.ok(key.width >= 44 && key.height >= 44, `${name}: a key of ${key.width} x ${key.height}`);
+            assert.ok(!overlap(key, canvas), `${name}: a key covers the screen`);
+            rows.set(Math.round(key.y), (rows.get(Math.round(key.y)) || 0) + 1);
+        }
+        if (rows.size > 1) assert.ok([...rows.values()].every((n) => n >= 2), `${name}: rows of ${[...rows.values()]} keys`);
+        return { rows: [...rows.values()], beside: g.keys[0].x >= canvas.x + canvas.width };
+    }
+    return {};
+}
+
+test("the screen as large as the window allows, sharp, on whole device pixels; the keys clear of it",
+     async (browser) => {
+    for (const program of ["quovelin", "darnepok"]) {
+        const s = await Session.open(browser, site, program);
+        const expected = replay.run(program, []).pixels;
+        for (const c of layoutCases) {
+            const { rows, beside } = await checkLayout(s, c, expected);
+            if (rows) console.log(`  ${program}, ${c.name}: keys ${beside ? "beside" : "below"}, rows of ${rows.join(", ")}`);
+        }
+        // Back at the first size: the same picture again, drawn anew.
+        await checkLayout(s, layoutCases[0], expected);
+        assert.deepEqual(s.consoleErrors, []);
+        await s.close();
+    }
+});
+
+test("the canvas is shown a pixel a device pixel; an unchanged size draws nothing again", async (browser) => {
+    const s = await Session.open(browser, site, "darnepok");
+    const expected = replay.run("darnepok", []).pixels;
+    for (const c of [layoutCases[2], layoutCases[5], layoutCases[0]]) {
+        await checkLayout(s, c, expected);
+        const { canvas, ratio } = await geometry(s);
+        // The whole window as the display shows it, in device pixels.
+        const seen = decodePng(Buffer.from(await s.page.screenshot({ type: "png" })));
+        const drawn = await s.canvas();
+        const left = Math.round(canvas.x * ratio), top = Math.round(canvas.y * ratio);
+        assert.ok(left + drawn.width <= seen.width && top + drawn.height <= seen.height, `${c.name}: the screenshot's size`);
+        let differ = 0;
+        for (let y = 0; y < drawn.height; y++) {
+            for (let i = 0; i < drawn.width * 4; i++) {
+                if (seen.bytes[((top + y) * seen.width + left) * 4 + i] !== drawn.bytes[y * drawn.width * 4 + i]) differ++;
+            }
+        }
+        assert.equal(differ, 0, `${c.name}: ${differ / 4} pixels on the display differ from the canvas (ratio ${ratio})`);
+    }
+    const draws = await s.page.evaluate(() => lorpavin.draws);
+    await s.page.setViewport(layoutCases[0].viewport);
+    await s.page.evaluate(() => window.dispatchEvent(new Event("resize")));
+    await nextFrames(s);
+    assert.equal(await s.page.evaluate(() => lorpavin.draws), draws, "the same size was drawn again");
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+test("a tap-only walk through the data screen gives the keyboard's result", async (browser) => {
+    const s = await Session.open(browser, site, "quovelin", { viewport: layoutCases[3].viewport });
+    if (await s.page.$eval("#keys", (k) => k.hidden)) await s.page.click("#show-keys");
+    const taps = ["3", "1", "7", ".", "5", "Enter", "ArrowRight", "Backspace", "9", "Enter"];
+    const code = (key) => ({ ".": "Period" }[key] || (/^\d$/.test(key) ? `Digit${key}` : key));
+    for (const key of taps) {
+        const before = await s.waits();
+        const box = await (await s.page.$(`#keys button[data-code="${code(key)}"]`)).boundingBox();
+        await s.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        await s.settle(before);
+    }
+    await expectScreen(s, taps, "data screen after taps");
+    // A tap on the screen itself types nothing.
+    const before = await s.page.evaluate(() => lorpavin.keys.length);
+    const canvas = await (await s.page.$("#screen")).boundingBox();
+    await s.page.touchscreen.tap(canvas.x + 20, canvas.y + 20);
+    assert.equal(await s.page.evaluate(() => lorpavin.keys.length), before);
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
 });
@@ -496,7 +621,9 @@ test("Alt+Enter asks for full screen, Print Screen saves the screen as a PNG", a
 const started = Date.now();
 const browser = await launchBrowser();
 let failed = 0;
-for (const { name, body } of tests) {
+// LORPAVIN_BROWSER_TESTS, a regular expression, runs only the tests it matches.
+const only = new RegExp(process.env.LORPAVIN_BROWSER_TESTS || "");
+for (const { name, body } of tests.filter((t) => only.test(t.name))) {
     const t0 = Date.now();
     try {
         await body(browser);

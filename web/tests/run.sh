@@ -8,4 +8,4 @@ set -euo pipefail
 build=$(realpath "$1") site=$(realpath "$2")
 cd "$(dirname "$0")"
 ./install.sh
-exec node browser_test.mjs "$site" "$build/tools/lorpavin-replay" ../../data ../../screen/font/vga16.psf
+exec node browser_test.mjs "$site" "$build/tools/lorpavin-replay" ../../data ../../screen/font/vga16.psf "$build/tests/sharp_scale_probe"
