@@ -105,7 +105,8 @@ export class Session {
     // The page from file://, or from base (an http:// address) when given.
     // With started false, the program is held before it starts (see
     // holdProgram) and open does not wait for it.
-    static async open(browser, site, program, { stopClock = true, viewport, base, started = true } = {}) {
+    // hash: what the address ends with ("#gegevens=...").
+    static async open(browser, site, program, { stopClock = true, viewport, base, started = true, hash = "" } = {}) {
         const page = await browser.newPage();
         const session = new Session(page, program);
         if (viewport) await page.setViewport(viewport);
@@ -116,7 +117,7 @@ export class Session {
             if (message.type() === "error") session.consoleErrors.push(message.text());
         });
         page.on("pageerror", (error) => session.consoleErrors.push(`page error: ${error.message}`));
-        await page.goto(base ? `${base}/${program}.html` : `file://${path.resolve(site, program + ".html")}`);
+        await page.goto((base ? `${base}/${program}.html` : `file://${path.resolve(site, program + ".html")}`) + hash);
         if (started) await session.settle(0);
         return session;
     }

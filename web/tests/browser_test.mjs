@@ -11,6 +11,7 @@ import http from "node:http";
 import path from "node:path";
 import {
     Replay, ScreenFont, Session, closeBrowser, decodePng, desktopScaled, difference, launchBrowser, terminalRows,
+    toColourNumbers,
 } from "./browser.mjs";
 
 const [site, replayTool, dataDir, fontFile, probe] = process.argv.slice(2);
@@ -557,6 +558,165 @@ test("a tap-only walk through the data screen gives the keyboard's result", asyn
     await s.page.touchscreen.tap(canvas.x + 20, canvas.y + 20);
     assert.equal(await s.page.evaluate(() => lorpavin.keys.length), before);
     assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+// Downloads the page starts, caught: each one's name and its picture's bytes
+// (red, green, blue, opacity) as a canvas reads the PNG back.
+function catchDownloads(session) {
+    return session.page.evaluate(() => {
+        window.downloads = [];
+        HTMLAnchorElement.prototype.click = function () {
+            const name = this.download;
+            fetch(this.href).then((r) => r.blob()).then(async (blob) => {
+                const picture = await createImageBitmap(blob);
+                const canvas = document.createElement("canvas");
+                canvas.width = picture.width;
+                canvas.height = picture.height;
+                const context = canvas.getContext("2d");
+                context.drawImage(picture, 0, 0);
+                const data = context.getImageData(0, 0, picture.width, picture.height).data;
+                let text = "";
+                for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
+                window.downloads.push({ name, type: blob.type, width: picture.width, height: picture.height, rgba: btoa(text) });
+            });
+        };
+    });
+}
+
+test("the buttons: full screen, screenshot, standard settings back, new start; each with a Dutch title",
+     async (browser) => {
+    const s = await Session.open(browser, site, "quovelin");
+    const buttons = await s.page.$$eval("#bar button, #bar label", (all) => all.map((b) => [b.id || b.htmlFor || "label",
+                                                                                         b.textContent, b.title]));
+    assert.deepEqual(buttons.map(([, label]) => label), ["Opnieuw starten", "Instellingenbestand\u2026",
+        "Standaardinstellingen", "Koppeling kopi\u00ebren", "Volledig scherm", "Schermafdruk", "Toetsen op het scherm"]);
+    for (const [, label, title] of buttons) assert.ok(title.length > 10, `${label}: no title`);
+    // One row: every button at the same height.
+    const tops = await s.page.$$eval("#bar button:not([hidden]), #bar label", (all) => all.map((b) => b.getBoundingClientRect().top));
+    assert.equal(new Set(tops).size, 1, "the buttons are not in one row");
+
+    // Full screen: asked for, and a refusal leaves the page as it was.
+    await s.page.evaluate(() => {
+        window.asked = 0;
+        document.documentElement.requestFullscreen = () => {
+            window.asked++;
+            return window.refuse ? Promise.reject(new TypeError("not allowed")) : Promise.resolve();
+        };
+    });
+    await s.page.click("#full-screen");
+    assert.equal(await s.page.evaluate(() => window.asked), 1);
+    await s.page.evaluate(() => { window.refuse = true; });
+    await s.page.click("#full-screen");
+    await s.page.waitForFunction(() => /^Volledig scherm is niet gelukt/.test(document.getElementById("status").textContent));
+    await s.press("1");
+    await expectScreen(s, ["1"], "motion page after a refused full screen");
+
+    // The screenshot: a PNG of the 640 x 480 screen, named by the time.
+    await catchDownloads(s);
+    await s.page.click("#screenshot");
+    await s.page.waitForFunction(() => window.downloads.length > 0);
+    const [shot] = await s.page.evaluate(() => window.downloads);
+    assert.equal(shot.name, "quovelin-20260105-120000.png");
+    assert.equal(shot.type, "image/png");
+    const pixels = toColourNumbers(shot.width, shot.height, Buffer.from(shot.rgba, "base64"));
+    const why = difference(pixels, replay.run("quovelin", ["1"]).pixels);
+    assert.equal(why, "", `the screenshot: ${why}`);
+    // A browser that makes no PNG: the page goes on, the status line says so.
+    await s.page.evaluate(() => {
+        HTMLCanvasElement.prototype.toBlob = function (callback) {
+            setTimeout(() => callback(null), 0);
+        };
+    });
+    await s.page.click("#screenshot");
+    await s.page.waitForFunction(() => /^De schermafdruk is niet opgeslagen/.test(document.getElementById("status").textContent));
+    assert.equal(await s.page.evaluate(() => window.downloads.length), 1);
+    await s.press(" ");
+    await expectScreen(s, ["1", " "], "menu after a refused screenshot");
+
+    // An empty settings file fails every new start, until the standard
+    // file is back.
+    await drop(s, Buffer.alloc(0), "empty.dat");
+    await newStart(s);
+    const failed = replay.run("quovelin", [], Buffer.alloc(0));
+    assert.notEqual(failed.exit, "running");
+    await s.press("Enter");
+    assert.equal(await s.running(), false);
+    await s.page.click("#standard-settings");
+    const standard = fs.readFileSync(path.join(dataDir, "quovelin.dat"));
+    assert.equal(await statusLine(s), `quovelin.dat: het standaardbestand (${standard.length} bytes)`);
+    assert.deepEqual(await settingsInPlace(s), standard);
+    assert.equal(await s.page.$eval("#new-start", (b) => b.hidden), false, "no new start button");
+    await s.tap("#new-start");
+    assert.equal(await s.page.$eval("#new-start", (b) => b.hidden), true);
+    await s.press("1");
+    await expectScreen(s, ["1"], "motion page with the standard file back");
+    assert.deepEqual(s.consoleErrors.filter((line) => !/ in module QUOVELIN at /.test(line)), []);
+    await s.close();
+});
+
+test("a browser without full screen for elements has no full screen button", async (browser) => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+        Element.prototype.requestFullscreen = undefined;
+        Element.prototype.webkitRequestFullscreen = undefined;
+    });
+    await page.goto(`file://${path.resolve(site, "darnepok.html")}`);
+    assert.equal(await page.$eval("#full-screen", (b) => b.hidden), true);
+    await page.close();
+});
+
+// A link's values as the file they make: one a line, CR LF.
+const linkFile = (...values) => Buffer.from(values.map((v) => `${v}\r\n`).join(""), "latin1");
+
+test("a setup shared by link: the settings file of #gegevens=, and the link of the file in place", async (browser) => {
+    const cases = [
+        { name: "the five values", hash: "5,10,5.837,10000,10", file: linkFile("5", "10", "5.837", "10000", "10") },
+        { name: "a malformed value", hash: "5,1O,5.837,10000,10", file: linkFile("5", "1O", "5.837", "10000", "10") },
+        { name: "escapes, and a % that starts none", hash: "6%2E5,12,5.837,15000,8%,%zz", file: linkFile("6.5", "12", "5.837", "15000", "8%", "%zz") },
+        { name: "binary junk", hash: "%00%FF%1A,%0D%0A", file: Buffer.from([0, 255, 26, 13, 10, 13, 10, 13, 10]) },
+        { name: "nothing", hash: "", file: Buffer.alloc(0) },
+        { name: "10,000 values", hash: Array(10000).fill("7").join(","), file: linkFile(...Array(10000).fill("7")) },
+    ];
+    for (const c of cases) {
+        const s = await Session.open(browser, site, "quovelin", { hash: `#gegevens=${c.hash}` });
+        assert.equal(await statusLine(s), `quovelin.dat: uit de koppeling (${c.file.length} bytes)`, c.name);
+        assert.deepEqual(await settingsInPlace(s), c.file, `${c.name}: the file in place`);
+        const expected = replay.run("quovelin", ["1"], c.file);
+        if (expected.exit === "running") {
+            await s.press("1");
+            await expectScreen(s, ["1"], `${c.name}: motion page`, c.file);
+        } else {
+            const pixels = await s.screen();
+            if (pixels.height === 480) await expectScreen(s, [], `${c.name}: the report`, c.file, { report: true });
+            else await expectTextScreen(s, [], `${c.name}: the report`, c.file, { waiting: true });
+        }
+        assert.deepEqual(s.consoleErrors.filter((line) => !/ in module QUOVELIN at /.test(line)), [], c.name);
+        await s.close();
+    }
+    // The link of a dropped file, in the address bar (the clipboard too,
+    // where the browser lets the page write it).
+    const s = await Session.open(browser, site, "quovelin");
+    await drop(s, Buffer.from("4\n9\n5.837\n8000\n12,5\n"), "own.dat");
+    await s.page.click("#copy-link");
+    await s.page.waitForFunction(() => /oppeling/.test(document.getElementById("status").textContent));
+    assert.equal(await s.page.evaluate(() => location.hash), "#gegevens=4,9,5.837,8000,12%2C5");
+    // A link's value of 10 MB, or one the browser does not take: the page goes on.
+    await s.page.evaluate(() => {
+        try {
+            location.hash = "gegevens=" + "8".repeat(10 * 1000 * 1000);
+        } catch (error) {
+            console.log(error);
+        }
+    });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const inPlace = await settingsInPlace(s);
+    await newStart(s);
+    await s.press("1");
+    const expected = replay.run("quovelin", ["1"], inPlace);
+    if (expected.exit === "running") await expectScreen(s, ["1"], "motion page after a 10 MB link", inPlace);
+    console.log(`  a 10 MB link: ${inPlace.length} bytes in place`);
+    assert.deepEqual(s.consoleErrors.filter((line) => !/ in module QUOVELIN at /.test(line)), []);
     await s.close();
 });
 
