@@ -445,6 +445,10 @@ const layoutCases = [
     { name: "tablet 768 x 1024", viewport: { width: 768, height: 1024, hasTouch: true, isMobile: true }, keys: true },
     { name: "phone 390 x 844", viewport: { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
       keys: true },
+    { name: "phone 844 x 390", viewport: { width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+      keys: true, beside: { quovelin: true, darnepok: true } },
+    { name: "tablet 1024 x 600", viewport: { width: 1024, height: 600, hasTouch: true, isMobile: true }, keys: true,
+      beside: { quovelin: true, darnepok: true } },
     { name: "whole scale 2", viewport: { width: 1280, height: 1200 }, whole: 2 },
     { name: "whole scale 2 in device pixels", viewport: { width: 640, height: 600, deviceScaleFactor: 2 }, whole: 2 },
 ];
@@ -503,6 +507,7 @@ test("the screen as large as the window allows, sharp, on whole device pixels; t
         const expected = replay.run(program, []).pixels;
         for (const c of layoutCases) {
             const { rows, beside } = await checkLayout(s, c, expected);
+            if (c.beside) assert.equal(beside, c.beside[program], `${program}, ${c.name}: the keys beside the screen`);
             if (rows) console.log(`  ${program}, ${c.name}: keys ${beside ? "beside" : "below"}, rows of ${rows.join(", ")}`);
         }
         // Back at the first size: the same picture again, drawn anew.
