@@ -576,6 +576,21 @@
     }
     watchPixelRatio();
 
+    // Served from a web site, the page is an app that can be installed and
+    // that works without the network once visited (its manifest and the
+    // site's service worker); opened from a file, it is just the page.
+    function joinSite() {
+        if (!/^https?:$/.test(location.protocol)) return;
+        for (const [rel, href] of [["manifest", `${program}.webmanifest`], ["apple-touch-icon", `${program}-192.png`]]) {
+            const link = document.createElement("link");
+            link.rel = rel;
+            link.href = href;
+            document.head.appendChild(link);
+        }
+        if (navigator.serviceWorker) navigator.serviceWorker.register("service_worker.js").catch(() => {});
+    }
+    joinSite();
+
     // The program's files (base64), written into the module's file system
     // before it starts.
     const files = JSON.parse(document.getElementById("files").textContent);

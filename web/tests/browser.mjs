@@ -106,8 +106,11 @@ export class Session {
     // With started false, the program is held before it starts (see
     // holdProgram) and open does not wait for it.
     // hash: what the address ends with ("#gegevens=...").
-    static async open(browser, site, program, { stopClock = true, viewport, base, started = true, hash = "" } = {}) {
+    // With offline, the page has no network from the start.
+    static async open(browser, site, program,
+                      { stopClock = true, viewport, base, started = true, hash = "", offline = false } = {}) {
         const page = await browser.newPage();
+        if (offline) await page.setOfflineMode(true);
         const session = new Session(page, program);
         if (viewport) await page.setViewport(viewport);
         if (stopClock) await page.evaluateOnNewDocument(stopClockAtNoon);

@@ -334,7 +334,7 @@ test("of two quick drops the newest is put in place, though the older one's read
 });
 
 test("bad settings files are read as the program reads them, the report also in the console", async (browser) => {
-    const image = fs.readFileSync(`${site}/quovelin.png`);
+    const image = fs.readFileSync(`${site}/quovelin-512.png`);
     const cases = [
         { name: "an image", bytes: image, keys: [] },
         { name: "an empty file", bytes: Buffer.alloc(0), keys: [] },
@@ -725,10 +725,14 @@ test("a setup shared by link: the settings file of #gegevens=, and the link of t
     await s.close();
 });
 
-test("the pages from a plain static web server", async (browser) => {
-    const types = { ".html": "text/html", ".png": "image/png" };
+// A plain static web server of the site's files, as a course's web server
+// is; stop() ends it and every connection it has.
+async function staticServer() {
+    const types = { ".html": "text/html", ".png": "image/png", ".js": "text/javascript",
+                    ".webmanifest": "application/manifest+json" };
     const server = http.createServer((request, response) => {
-        const file = path.join(site, path.basename(new URL(request.url, "http://x").pathname));
+        const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+        const file = path.join(site, name);
         if (!fs.existsSync(file)) {
             response.writeHead(404).end();
             return;
@@ -737,7 +741,18 @@ test("the pages from a plain static web server", async (browser) => {
         response.end(fs.readFileSync(file));
     });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-    const base = `http://127.0.0.1:${server.address().port}`;
+    return {
+        base: `http://127.0.0.1:${server.address().port}`,
+        stop() {
+            server.closeAllConnections();
+            return new Promise((resolve) => server.close(resolve));
+        },
+    };
+}
+
+test("the pages from a plain static web server; the index page holds its pictures", async (browser) => {
+    const server = await staticServer();
+    const { base } = server;
     try {
         for (const [program, keys] of [["quovelin", ["2"]], ["darnepok", ["ArrowRight"]]]) {
             const s = await Session.open(browser, site, program, { base });
@@ -749,12 +764,62 @@ test("the pages from a plain static web server", async (browser) => {
         const index = await browser.newPage();
         await index.goto(`${base}/index.html`);
         const links = await index.$$eval("a", (as) => as.map((a) => [a.getAttribute("href"),
-                                                                     a.querySelector("img").naturalWidth]));
-        assert.deepEqual(links, [["quovelin.html", 640], ["darnepok.html", 640]]);
+                                                                     a.querySelector("img").naturalWidth,
+                                                                     a.querySelector("img").src.slice(0, 22)]));
+        assert.deepEqual(links, [["quovelin.html", 640, "data:image/png;base64,"], ["darnepok.html", 640, "data:image/png;base64,"]]);
         await index.close();
     } finally {
-        server.close();
+        await server.stop();
     }
+});
+
+test("the installed site: manifests and icons from the screens; kept on the first visit, it runs with the network off",
+     async (browser) => {
+    const server = await staticServer();
+    const { base } = server;
+    const s = await Session.open(browser, site, "quovelin", { base });
+    for (const [program, square] of [["quovelin", [344, 192]], ["darnepok", [192, 120]]]) {
+        const manifest = JSON.parse(fs.readFileSync(path.join(site, `${program}.webmanifest`), "utf8"));
+        assert.equal(manifest.name, program);
+        assert.equal(manifest.lang, "nl");
+        assert.ok(["fullscreen", "standalone"].includes(manifest.display));
+        assert.equal(manifest.orientation, "landscape");
+        assert.match(manifest.description, /tewaterlating/);
+        assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
+        // The 512-pixel icon is its 256-pixel square of the screen, doubled.
+        const icon = decodePng(fs.readFileSync(path.join(site, `${program}-512.png`)));
+        const screen = replay.run(program, program === "quovelin" ? ["1"] : Array(8).fill("Right")).pixels;
+        const colours = toColourNumbers(icon.width, icon.height, icon.bytes).pixels;
+        let differ = 0;
+        for (let y = 0; y < 512; y++) {
+            for (let x = 0; x < 512; x++) {
+                if (colours[y * 512 + x] !== screen[(square[1] + (y >> 1)) * 640 + square[0] + (x >> 1)]) differ++;
+            }
+        }
+        assert.equal(differ, 0, `${program}'s icon is not its screen`);
+        assert.deepEqual([decodePng(fs.readFileSync(path.join(site, `${program}-192.png`))).width], [192]);
+    }
+    assert.equal(await s.page.$eval('link[rel="manifest"]', (link) => link.getAttribute("href")), "quovelin.webmanifest");
+    // Every file of the site kept, the page under the service worker.
+    await s.page.waitForFunction(async () => {
+        const names = await caches.keys();
+        return names.length === 1 && (await (await caches.open(names[0])).keys()).length === 10 &&
+               !!navigator.serviceWorker.controller;
+    }, { timeout: 20000, polling: 50 });
+    await server.stop();
+    await s.page.setOfflineMode(true);
+    await s.page.reload();
+    await s.settle(0);
+    await s.press("2");
+    await expectScreen(s, ["2"], "quovelin reloaded with the network off");
+    const d = await Session.open(browser, site, "darnepok", { base, offline: true });
+    await d.press("ArrowRight");
+    await expectScreen(d, ["ArrowRight"], "darnepok opened with the network off");
+    await d.page.goto(`${base}/`);
+    assert.equal(await d.page.$$eval("a img", (images) => images.filter((i) => i.naturalWidth === 640).length), 2);
+    assert.deepEqual(s.consoleErrors.concat(d.consoleErrors), []);
+    await s.close();
+    await d.close();
 });
 
 test("Alt+Enter asks for full screen, Print Screen saves the screen as a PNG", async (browser) => {
