@@ -118,11 +118,14 @@
     // The frame as the canvas shows it: scaled by the program's module.
     function drawFrame() {
         if (!ready || !placed) return;
+        const start = performance.now();
         const at = window.Module._lorpavin_draw(placed.width, placed.height);
         if (!at) return;
+        const scaled = performance.now();
         const pixels = new Uint8ClampedArray(window.Module.HEAPU8.buffer, at, placed.width * placed.height * 4);
         context.putImageData(new ImageData(pixels, placed.width, placed.height), 0, 0);
         page.draws++;
+        page.lastDraw = { scale: scaled - start, put: performance.now() - scaled };
     }
 
     // The keys arranged and the canvas placed for the page's size; redrawn
@@ -161,6 +164,7 @@
         exitStatus: null,
         firstFrame: null,
         draws: 0,
+        lastDraw: null,
         firstWait: null,
         // For each key that reached the program, from its event on: the times
         // of the frames shown and of the program's next wait for a key.
