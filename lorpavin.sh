@@ -24,9 +24,10 @@ test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang
                desktop-file-utils "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev time)
 # The web pages: put together by Python, tested and measured in Debian's
-# Chromium driven by puppeteer-core from npm.
+# Chromium driven by puppeteer-core from npm, and tested in Debian's Firefox
+# ESR (puppeteer-core over WebDriver BiDi).
 page_packages=("${run_packages[@]}" "${web_packages[@]}" python3)
-test_packages+=(python3 npm chromium)
+test_packages+=(python3 npm chromium firefox-esr)
 bench_packages+=("${web_packages[@]}" python3 npm chromium)
 
 install_packages() {  # the packages
@@ -115,7 +116,8 @@ case "${1:-}" in
         # The Debian package, made as `package` makes it, checked as a user gets it.
         make_package
         bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
-        # The web pages in a headless Chromium, against the test build's replay tool.
+        # The web pages in headless Chromium and Firefox, against the test
+        # build's replay tool and the desktop window's scaling.
         web/make_site.sh build-test build-wasm build-web/site
         web/tests/run.sh build-test build-web/site
         ;;

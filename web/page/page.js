@@ -39,15 +39,18 @@
     let placed = null;
 
     // The on-screen keys' arrangement: keys of key x key CSS pixels, gap
-    // apart, pad round them. In as few rows as fit across (below the screen)
-    // or as few keys a row as fit down (beside it), the rows balanced and no
-    // key alone on a row.
+    // apart, pad round them, in rows of balanced lengths (the longer ones
+    // first) and never one key alone on a row: in as few rows as fit across
+    // (below the screen), or as narrow as fits down (beside it).
     const keySize = { key: 48, gap: 6, pad: 6 };
-    const keyCount = touchKeys.querySelectorAll("button").length;
-    function noLoneKey(count, perRow) {
-        const rows = Math.ceil(count / perRow);
-        return rows === 1 || count - (rows - 1) * perRow >= 2;
+    const keyButtons = [...touchKeys.querySelectorAll("button")];
+    const keyCount = keyButtons.length;
+    function inRows(rows) {
+        const sizes = [];
+        for (let i = 0; i < rows; i++) sizes.push(Math.floor(keyCount / rows) + (i < keyCount % rows ? 1 : 0));
+        return { rows, perRow: sizes[0], sizes };
     }
+    const noLoneKey = (rows) => rows === 1 || Math.floor(keyCount / rows) >= 2;
     function fitting(length) {
         return Math.max(1, Math.floor((length - 2 * keySize.pad + keySize.gap) / (keySize.key + keySize.gap)));
     }
@@ -55,19 +58,34 @@
     function keysBelow(width) {
         const most = fitting(width);
         for (let rows = Math.ceil(keyCount / most); rows <= keyCount; rows++) {
-            const perRow = Math.ceil(keyCount / rows);
-            if (perRow <= most && noLoneKey(keyCount, perRow)) return { perRow, rows };
+            if (Math.ceil(keyCount / rows) <= most && noLoneKey(rows)) return inRows(rows);
         }
-        return { perRow: 1, rows: keyCount };
+        return inRows(1);
     }
     function keysBeside(height) {
-        const most = fitting(height);
-        for (let perRow = Math.ceil(keyCount / most); perRow <= keyCount; perRow++) {
-            if (Math.ceil(keyCount / perRow) <= most && noLoneKey(keyCount, perRow)) {
-                return { perRow, rows: Math.ceil(keyCount / perRow) };
-            }
+        for (let rows = Math.min(fitting(height), keyCount); rows > 1; rows--) {
+            if (!noLoneKey(rows)) continue;
+            // As few rows as give the same width.
+            const across = Math.ceil(keyCount / rows);
+            while (rows > 1 && Math.ceil(keyCount / (rows - 1)) === across && noLoneKey(rows - 1)) rows--;
+            return inRows(rows);
         }
-        return { perRow: keyCount, rows: 1 };
+        return inRows(1);
+    }
+    // The keys put in their rows, when those changed.
+    let keyRows = "";
+    function placeKeys(sizes) {
+        if (sizes.join() === keyRows) return;
+        keyRows = sizes.join();
+        touchKeys.replaceChildren();
+        let next = 0;
+        for (const size of sizes) {
+            const row = document.createElement("div");
+            row.className = "key-row";
+            row.append(...keyButtons.slice(next, next + size));
+            next += size;
+            touchKeys.append(row);
+        }
     }
 
     // The largest picture of the screen's proportions (4:3) within a room of
@@ -90,7 +108,7 @@
             const sideRoom = roomOf(width - keysLength(side.perRow), below, ratio);
             beside = width > height && sideRoom.width > underRoom.width;
             arrangement = beside ? side : under;
-            touchKeys.style.width = keysLength(arrangement.perRow) + "px";
+            placeKeys(arrangement.sizes);
         }
         document.body.classList.toggle("keys-beside", beside);
         return arrangement;

@@ -30,12 +30,17 @@ export function chromiumArgs(profile) {
 
 export const newProfile = () => fs.mkdtempSync(path.join(os.tmpdir(), "lorpavin-chromium-"));
 
-export async function launchBrowser() {
+export const firefox = process.env.LORPAVIN_FIREFOX || "/usr/bin/firefox-esr";
+
+// Headless Chromium over the DevTools protocol, or headless Firefox over
+// WebDriver BiDi, with a fresh profile folder.
+export async function launchBrowser(engine = "chromium") {
     const profile = newProfile();
-    const browser = await puppeteer.launch({
-        executablePath: chromium, ignoreDefaultArgs: true, args: chromiumArgs(profile), pipe: true,
-        defaultViewport: null,
-    });
+    const browser = engine === "firefox"
+        ? await puppeteer.launch({ browser: "firefox", executablePath: firefox, headless: true, userDataDir: profile,
+                                   defaultViewport: null })
+        : await puppeteer.launch({ executablePath: chromium, ignoreDefaultArgs: true, args: chromiumArgs(profile),
+                                   pipe: true, defaultViewport: null });
     browser.profile = profile;
     return browser;
 }

@@ -138,8 +138,10 @@ async function pacedSteps(session, keys, steps) {
     return frames;
 }
 
+// Each test runs in headless Chromium; those given engines in those too.
 const tests = [];
-const test = (name, body) => tests.push({ name, body });
+const test = (name, body, engines = ["chromium"]) => tests.push({ name, body, engines });
+const everyEngine = ["chromium", "firefox"];
 
 test("calculator: menu, motion, forces, data screen with a typed value, help, closing notice, new start",
      async (browser) => {
@@ -167,7 +169,7 @@ test("calculator: menu, motion, forces, data screen with a typed value, help, cl
     await expectScreen(s, [], "menu of a new start");
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
-});
+}, everyEngine);
 
 test("a page drawn within the show interval appears once, finished; a longer one at most once an interval, "
      + "never at its first change", async (browser) => {
@@ -221,7 +223,7 @@ test("simulator: steps 1 to 11 and back, then its end", async (browser) => {
     await expectTextScreen(s, keys, "simulator's closing notice");
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
-});
+}, everyEngine);
 
 test("on-screen keys drive both programs", async (browser) => {
     const q = await Session.open(browser, site, "quovelin");
@@ -494,7 +496,9 @@ async function checkLayout(session, { name, viewport, keys, whole }, expected) {
             assert.ok(!overlap(key, canvas), `${name}: a key covers the screen`);
             rows.set(Math.round(key.y), (rows.get(Math.round(key.y)) || 0) + 1);
         }
-        if (rows.size > 1) assert.ok([...rows.values()].every((n) => n >= 2), `${name}: rows of ${[...rows.values()]} keys`);
+        const lengths = [...rows.values()];
+        if (rows.size > 1) assert.ok(lengths.every((n) => n >= 2), `${name}: rows of ${lengths} keys`);
+        assert.ok(Math.max(...lengths) - Math.min(...lengths) <= 1, `${name}: unbalanced rows of ${lengths} keys`);
         return { rows: [...rows.values()], beside: g.keys[0].x >= canvas.x + canvas.width };
     }
     return {};
@@ -515,7 +519,7 @@ test("the screen as large as the window allows, sharp, on whole device pixels; t
         assert.deepEqual(s.consoleErrors, []);
         await s.close();
     }
-});
+}, everyEngine);
 
 test("the canvas is shown a pixel a device pixel; an unchanged size draws nothing again", async (browser) => {
     const s = await Session.open(browser, site, "darnepok");
@@ -564,7 +568,7 @@ test("a tap-only walk through the data screen gives the keyboard's result", asyn
     assert.equal(await s.page.evaluate(() => lorpavin.keys.length), before);
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
-});
+}, everyEngine);
 
 // Downloads the page starts, caught: each one's name and its picture's bytes
 // (red, green, blue, opacity) as a canvas reads the PNG back.
@@ -723,7 +727,7 @@ test("a setup shared by link: the settings file of #gegevens=, and the link of t
     console.log(`  a 10 MB link: ${inPlace.length} bytes in place`);
     assert.deepEqual(s.consoleErrors.filter((line) => !/ in module QUOVELIN at /.test(line)), []);
     await s.close();
-});
+}, everyEngine);
 
 // A plain static web server of the site's files, as a course's web server
 // is; stop() ends it and every connection it has.
@@ -849,21 +853,27 @@ test("Alt+Enter asks for full screen, Print Screen saves the screen as a PNG", a
 });
 
 const started = Date.now();
-const browser = await launchBrowser();
-let failed = 0;
-// LORPAVIN_BROWSER_TESTS, a regular expression, runs only the tests it matches.
+let failed = 0, run = 0;
+// LORPAVIN_BROWSER_TESTS, a regular expression, runs only the tests it
+// matches ("firefox: ..." names a test in that engine).
 const only = new RegExp(process.env.LORPAVIN_BROWSER_TESTS || "");
-for (const { name, body } of tests.filter((t) => only.test(t.name))) {
-    const t0 = Date.now();
-    try {
-        await body(browser);
-        console.log(`PASS ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-    } catch (error) {
-        failed++;
-        console.log(`FAIL ${name}\n  ${String(error.stack || error).split("\n").join("\n  ")}`);
+for (const engine of everyEngine) {
+    const chosen = tests.filter((t) => t.engines.includes(engine) && only.test(`${engine}: ${t.name}`));
+    if (chosen.length === 0) continue;
+    const browser = await launchBrowser(engine);
+    for (const { name, body } of chosen) {
+        const t0 = Date.now();
+        run++;
+        try {
+            await body(browser, engine);
+            console.log(`PASS ${engine}: ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+        } catch (error) {
+            failed++;
+            console.log(`FAIL ${engine}: ${name}\n  ${String(error.stack || error).split("\n").join("\n  ")}`);
+        }
     }
+    await closeBrowser(browser);
 }
-await closeBrowser(browser);
 replay.remove();
-console.log(`${tests.length - failed} of ${tests.length} browser tests passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+console.log(`${run - failed} of ${run} browser tests passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failed ? 1 : 0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser tests: the pages of SITE_DIR in Debian's headless Chromium,
-# compared with the native replay tool of BUILD_DIR. Installs the pinned
+# The browser tests: the pages of SITE_DIR in Debian's headless Chromium and
+# Firefox ESR, compared with the native replay tool of BUILD_DIR and with the
+# desktop window's scaling (its tests/sharp_scale_probe). Installs the pinned
 # puppeteer-core from package-lock.json first when it is not there yet.
 #
 #   web/tests/run.sh BUILD_DIR SITE_DIR
