@@ -25,9 +25,10 @@ test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev time)
 # The web pages: put together by Python, tested and measured in Debian's
 # Chromium driven by puppeteer-core from npm, and tested in Debian's Firefox
-# ESR (puppeteer-core over WebDriver BiDi).
+# ESR (puppeteer-core over WebDriver BiDi) and WebKitGTK (its WebKitWebDriver
+# and MiniBrowser, through selenium-webdriver from npm).
 page_packages=("${run_packages[@]}" "${web_packages[@]}" python3)
-test_packages+=(python3 npm chromium firefox-esr)
+test_packages+=(python3 npm chromium firefox-esr webkit2gtk-driver)
 bench_packages+=("${web_packages[@]}" python3 npm chromium)
 
 install_packages() {  # the packages

@@ -47,12 +47,12 @@ export async function launchBrowser(engine = "chromium") {
 
 export async function closeBrowser(browser) {
     await browser.close();
-    fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10 });
+    if (browser.profile) fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10 });
 }
 
 // The clock of the page stands still at noon, where the replay tool's starts,
 // so that the calculator's hints stay where the replay has them.
-function stopClockAtNoon() {
+export function stopClockAtNoon() {
     const noon = new Date(2026, 0, 5, 12, 0, 0, 0).getTime();
     const RealDate = Date;
     class StoppedDate extends RealDate {
@@ -114,6 +114,8 @@ export class Session {
     // With offline, the page has no network from the start.
     static async open(browser, site, program,
                       { stopClock = true, viewport, base, started = true, hash = "", offline = false } = {}) {
+        // WebKit's one page, its clock stopped by the site's server.
+        if (browser.openSession) return browser.openSession(Session, program);
         const page = await browser.newPage();
         if (offline) await page.setOfflineMode(true);
         const session = new Session(page, program);
@@ -153,6 +155,8 @@ export class Session {
         await this.page.waitForFunction(
             (n) => window.lorpavin && lorpavin.waiting && lorpavin.waits > n && Module._lorpavin_keys_waiting() === 0,
             { timeout: 20000, polling: 5 }, before);
+        // A page with no console events of its own keeps its errors.
+        if (this.page.keptErrors) this.consoleErrors = await this.page.keptErrors();
     }
 
     // Keys by puppeteer's names ("1", "Enter", "ArrowRight"), typed one by one

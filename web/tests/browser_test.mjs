@@ -11,8 +11,9 @@ import http from "node:http";
 import path from "node:path";
 import {
     Replay, ScreenFont, Session, closeBrowser, decodePng, desktopScaled, difference, launchBrowser, terminalRows,
-    toColourNumbers,
+    stopClockAtNoon, toColourNumbers,
 } from "./browser.mjs";
+import { launchWebKit } from "./webkit.mjs";
 
 const [site, replayTool, dataDir, fontFile, probe] = process.argv.slice(2);
 if (!probe) {
@@ -142,6 +143,9 @@ async function pacedSteps(session, keys, steps) {
 const tests = [];
 const test = (name, body, engines = ["chromium"]) => tests.push({ name, body, engines });
 const everyEngine = ["chromium", "firefox"];
+// The screen cases also in WebKit, which WebDriver gives no viewport or
+// touch emulation.
+const screenEngines = [...everyEngine, "webkit"];
 
 test("calculator: menu, motion, forces, data screen with a typed value, help, closing notice, new start",
      async (browser) => {
@@ -169,7 +173,7 @@ test("calculator: menu, motion, forces, data screen with a typed value, help, cl
     await expectScreen(s, [], "menu of a new start");
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
-}, everyEngine);
+}, screenEngines);
 
 test("a page drawn within the show interval appears once, finished; a longer one at most once an interval, "
      + "never at its first change", async (browser) => {
@@ -223,7 +227,7 @@ test("simulator: steps 1 to 11 and back, then its end", async (browser) => {
     await expectTextScreen(s, keys, "simulator's closing notice");
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
-}, everyEngine);
+}, screenEngines);
 
 test("on-screen keys drive both programs", async (browser) => {
     const q = await Session.open(browser, site, "quovelin");
@@ -857,10 +861,10 @@ let failed = 0, run = 0;
 // LORPAVIN_BROWSER_TESTS, a regular expression, runs only the tests it
 // matches ("firefox: ..." names a test in that engine).
 const only = new RegExp(process.env.LORPAVIN_BROWSER_TESTS || "");
-for (const engine of everyEngine) {
+for (const engine of screenEngines) {
     const chosen = tests.filter((t) => t.engines.includes(engine) && only.test(`${engine}: ${t.name}`));
     if (chosen.length === 0) continue;
-    const browser = await launchBrowser(engine);
+    const browser = engine === "webkit" ? await launchWebKit(site, [stopClockAtNoon]) : await launchBrowser(engine);
     for (const { name, body } of chosen) {
         const t0 = Date.now();
         run++;
