@@ -636,6 +636,10 @@
             page.runtimeReady = performance.now();
             if (waitingSettings) placeSettings(waitingSettings);
             waitingSettings = null;
+            // With nothing else on its way, the status line names the standard file.
+            if (settingsFile && status.textContent === "") {
+                status.textContent = `quovelin.dat: het standaardbestand (${fromBase64(files["quovelin.dat"]).length} bytes)`;
+            }
         },
     };
     window.lorpavin = page;

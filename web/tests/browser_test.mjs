@@ -69,7 +69,8 @@ function dropFile(session, bytes, name) {
 // Dropped, and in place.
 async function drop(session, bytes, name = "quovelin.dat") {
     await dropFile(session, bytes, name);
-    await session.page.waitForFunction(() => /^quovelin\.dat: /.test(document.getElementById("status").textContent));
+    await session.page.waitForFunction((placed) => document.getElementById("status").textContent.startsWith(placed),
+                                       {}, `quovelin.dat: ${name} (`);
 }
 
 const statusLine = (session) => session.page.$eval("#status", (status) => status.textContent);
@@ -600,6 +601,8 @@ function catchDownloads(session) {
 test("the buttons: full screen, screenshot, standard settings back, new start; each with a Dutch title",
      async (browser) => {
     const s = await Session.open(browser, site, "quovelin");
+    const standard = fs.readFileSync(path.join(dataDir, "quovelin.dat"));
+    assert.equal(await statusLine(s), `quovelin.dat: het standaardbestand (${standard.length} bytes)`, "at the start");
     const buttons = await s.page.$$eval("#bar button, #bar label", (all) => all.map((b) => [b.id || b.htmlFor || "label",
                                                                                          b.textContent, b.title]));
     assert.deepEqual(buttons.map(([, label]) => label), ["Opnieuw starten", "Instellingenbestand\u2026",
@@ -656,7 +659,6 @@ test("the buttons: full screen, screenshot, standard settings back, new start; e
     await s.press("Enter");
     assert.equal(await s.running(), false);
     await s.page.click("#standard-settings");
-    const standard = fs.readFileSync(path.join(dataDir, "quovelin.dat"));
     assert.equal(await statusLine(s), `quovelin.dat: het standaardbestand (${standard.length} bytes)`);
     assert.deepEqual(await settingsInPlace(s), standard);
     assert.equal(await s.page.$eval("#new-start", (b) => b.hidden), false, "no new start button");
