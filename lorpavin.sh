@@ -7,9 +7,10 @@
 #   ./lorpavin.sh bench           build for speed and run the benchmarks
 #   ./lorpavin.sh package         build the Debian package build/lorpavin_VERSION_amd64.deb
 #   ./lorpavin.sh web             build the web pages into build-web/site/
+#   ./lorpavin.sh deps CMD        install the Debian packages CMD needs that are missing
 #   ./lorpavin.sh packages CMD    list the Debian packages that CMD needs
 #
-# Each command installs the Debian packages it needs that are missing first.
+# Each command runs its deps step first, so no build stops to install packages.
 
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,8 +21,8 @@ run_packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev)
 package_packages=("${run_packages[@]}" dpkg-dev file)
 # The WebAssembly build: Debian's emscripten (3.1.6) and Node to run it.
 web_packages=(emscripten nodejs)
-test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool
-               desktop-file-utils "${web_packages[@]}")
+test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang-rt-dev clang-format xvfb xdotool x11-utils
+               xclip desktop-file-utils lintian appstream man-db "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev time)
 # The web pages: put together by Python, tested and measured in Debian's
 # Chromium driven by puppeteer-core from npm, and tested in Debian's Firefox
@@ -30,6 +31,17 @@ bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage
 page_packages=("${run_packages[@]}" "${web_packages[@]}" python3)
 test_packages+=(python3 npm chromium firefox-esr webkit2gtk-driver)
 bench_packages+=("${web_packages[@]}" python3 npm chromium)
+
+packages_of() {  # the command: its packages, on one line
+    case $1 in
+        run) echo "${run_packages[*]}" ;;
+        test) echo "${test_packages[*]}" ;;
+        bench) echo "${bench_packages[*]}" ;;
+        package) echo "${package_packages[*]}" ;;
+        web) echo "${page_packages[*]}" ;;
+        *) return 1 ;;
+    esac
+}
 
 install_packages() {  # the packages
     local missing=()
@@ -56,12 +68,54 @@ install_packages() {  # the packages
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+deps() {  # the command
+    local packages
+    packages=$(packages_of "$1") || usage
+    # shellcheck disable=SC2086 # one word a package
+    install_packages $packages
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)
 
 build() {  # the preset of CMakePresets.json
-    cmake --preset "$1" >/dev/null
+    run_quiet_step "configure-$1" cmake --preset "$1"
     cmake --build --preset "$1" -j "$jobs"
 }
+
+# A step of `test`: its output is shown and kept in build-logs/STEP.log, and
+# when it fails the script names the step and its log as it ends.
+step="" step_log=""
+run_step() {  # STEP COMMAND...
+    step=$1
+    step_log=build-logs/$1.log
+    shift
+    mkdir -p build-logs
+    "$@" 2>&1 | tee "$step_log"
+    step=""
+}
+# A step whose output only matters when it fails (configuring, packaging):
+# its output goes to its log alone, and when it fails its end is shown. It
+# may run inside another step, which goes on afterwards and, failing, names
+# itself too.
+run_quiet_step() {  # STEP COMMAND...
+    local outer_step=$step outer_log=$step_log
+    step=$1
+    step_log=build-logs/$1.log
+    shift
+    mkdir -p build-logs
+    if ! "$@" >"$step_log" 2>&1; then
+        tail -n 20 "$step_log" >&2
+        [ -n "$outer_step" ] && echo "lorpavin.sh: the step '$step' failed; its log: $step_log" >&2
+        return 1
+    fi
+    step=$outer_step step_log=$outer_log
+}
+report_failed_step() {
+    local status=$?
+    [ "$status" -ne 0 ] && [ -n "$step" ] && echo "lorpavin.sh: the step '$step' failed (status $status); its log: $step_log" >&2
+    return "$status"
+}
+trap report_failed_step EXIT
 
 usage() {  # the comment at the top of this file
     sed -n '2,/^$/s/^# \{0,1\}//p' "$0"
@@ -70,23 +124,22 @@ usage() {  # the comment at the top of this file
 
 # The package, built from the release build: build/lorpavin_VERSION_ARCH.deb.
 version=$(sed -n 's/^project(lorpavin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=build/lorpavin_${version}_$(dpkg --print-architecture 2>/dev/null || echo amd64).deb
 make_package() {
     build release
-    (cd build && cpack -G DEB >/dev/null)
-    package=build/lorpavin_${version}_$(dpkg --print-architecture).deb
+    run_quiet_step cpack cpack -G DEB --config build/CPackConfig.cmake
     echo "package: $package"
 }
 
 # The WebAssembly build in build-wasm; its programs for Node (the replay tool,
 # the number probe, some unit tests) run as node --no-experimental-fetch X.js
 # (the loader of emscripten 3.1.6 takes Node's own fetch for a browser's).
-# Emscripten's ports download their libraries and are never used.
+# Emscripten's ports download their libraries and are never used. The preset
+# points NODE_PATH at Debian's Node modules, which emscripten's JS optimizer
+# needs (acorn).
 build_wasm() {  # then the targets to build
-    install_packages "${web_packages[@]}"
-    # Emscripten's JS optimizer needs Debian's Node modules (acorn).
-    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-    emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build-wasm -j "$jobs" --target "$@"
+    run_quiet_step configure-wasm cmake --preset wasm
+    cmake --build --preset wasm -j "$jobs" --target "$@"
 }
 
 case "${1:-}" in
@@ -97,35 +150,52 @@ case "${1:-}" in
             darnepok) folder=simulator ;;
             *) echo "usage: $0 run quovelin|darnepok" >&2; exit 2 ;;
         esac
-        install_packages "${run_packages[@]}"
+        deps run
         build release
         # The programs find their files in the folder they run in.
         cd data && exec "../build/$folder/$program"
         ;;
     test)
-        install_packages "${test_packages[@]}"
-        tools/check_format.sh
+        deps test
+        run_step format tools/check_format.sh
         # The tests compare the native build with the WebAssembly one.
-        build_wasm wasm_checks quovelin_page darnepok_page
-        cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" >/dev/null
-        cmake --build --preset test -j "$jobs"
-        ctest --preset test -j "$jobs"
+        run_step wasm build_wasm wasm_checks quovelin_page darnepok_page
+        # The soft build: the number model on the software x87 format, with a
+        # 64-bit long double and no 128-bit integer type. Its number tests run
+        # here; the test build compares its replay tool with the native one.
+        run_step soft-build build soft
+        run_step soft ctest --preset soft -j "$jobs"
+        run_quiet_step configure cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft"
+        run_step build cmake --build --preset test -j "$jobs"
+        # The window tests mostly wait on their X server: two more tests run
+        # at once than there are cores.
+        run_step ctest ctest --preset test -j "$((jobs + 2))"
         # The fuzz targets need clang's libFuzzer; each runs for a bounded time
         # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
-        build fuzz
-        ctest --preset fuzz -j "$jobs"
+        run_step fuzz-build build fuzz
+        run_step fuzz ctest --preset fuzz -j "$jobs"
         # The Debian package, made as `package` makes it, checked as a user gets it.
-        make_package
-        bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
-        # The web pages in headless Chromium and Firefox, against the test
-        # build's replay tool and the desktop window's scaling.
-        web/make_site.sh build-test build-wasm build-web/site
-        web/tests/run.sh build-test build-web/site
+        run_step package make_package
+        run_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
+        # The web pages in headless Chromium, Firefox ESR and WebKitGTK, against
+        # the test build's replay tool and the desktop window's scaling.
+        run_step site web/make_site.sh build-test build-wasm build-web/site
+        run_step browser web/tests/run.sh build-test build-web/site
         ;;
     bench)
-        install_packages "${bench_packages[@]}"
+        deps bench
         build bench
-        for b in build-bench/bench/*_bench; do "$b"; done
+        build bench-soft
+        echo "Each benchmark program says \"Library was built as DEBUG\": that is Debian's build of the"
+        echo "Google Benchmark library (libbenchmark-dev), not the project's code, which is built as Release here."
+        # The window's benchmark on a virtual X server of its own, never on the user's display.
+        for b in build-bench/bench/*_bench; do
+            case $b in
+                */window_bench) bench/on_own_display.sh 1920x1080x24 "$b" ;;
+                *) "$b" ;;
+            esac
+        done
+        bench/measure_soft.sh build-bench build-bench-soft
         bench/measure_window.sh build-bench
         bench/measure_replay.sh build-bench
         # The web pages in headless Chromium, each beside a bare page that
@@ -133,26 +203,23 @@ case "${1:-}" in
         build_wasm quovelin_page darnepok_page
         web/make_site.sh build-bench build-wasm build-bench/site
         web/tests/measure.sh build-bench/site
+        (cd web/tests && node measure_texts.mjs ../../build-bench/site)
         ;;
     package)
-        install_packages "${package_packages[@]}"
+        deps package
         make_package
         ;;
     web)
-        install_packages "${page_packages[@]}"
+        deps web
         build release
         build_wasm quovelin_page darnepok_page
         web/make_site.sh build build-wasm build-web/site
         ;;
+    deps)
+        deps "${2:-}"
+        ;;
     packages)
-        case "${2:-}" in
-            run) echo "${run_packages[*]}" ;;
-            test) echo "${test_packages[*]}" ;;
-            bench) echo "${bench_packages[*]}" ;;
-            package) echo "${package_packages[*]}" ;;
-            web) echo "${page_packages[*]}" ;;
-            *) usage ;;
-        esac
+        packages_of "${2:-}" || usage
         ;;
     *)
         usage

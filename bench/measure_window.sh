@@ -39,6 +39,12 @@ exec 3< <(Xvfb -displayfd 1 -screen 0 3840x1080x24 -nolisten tcp -noreset 2>/dev
 read -r _ xvfb_pid <&3
 read -r number <&3 || { echo "measure_window: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$number
+# A session of its own, as bench/on_own_display.sh gives: nothing reaches the
+# user's display, Wayland compositor, session bus or sound.
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER DBUS_SESSION_BUS_ADDRESS
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+export SDL_AUDIODRIVER=dummy
 "$watch" ready
 # The programs find their files in the folder they run in.
 cp -r "$source_dir/data/." "$work/"

@@ -1,4 +1,5 @@
-// The calculator's launch motion page beside its floor, in the same run: from
+// The calculator's launch motion page beside its floor and beside itself with
+// the screen's texts not kept, in the same run: from
 // the menu key to the page's first wait for a key, with the shipped font and
 // standard values.
 //
@@ -22,10 +23,12 @@
 #include "display.h"
 #include "number_format.h"
 #include "number_model.h"
+#include "page_texts.h"
 #include "program.h"
 #include "quovelin.h"
 #include "screen_services.h"
 #include "screen_state.h"
+#include "screen_texts.h"
 #include "text_drawing.h"
 
 namespace {
@@ -122,6 +125,8 @@ void put(std::uint8_t* pixels, float x, float y) {
 }
 
 void floor_page() {
+    // Found beside extended, whichever type it is.
+    using std::atan, std::cos, std::fabs, std::sin, std::sqrt;
     std::uint8_t* const pixels = screen::detail::state().pixels.data();
     for (int y = 41; y <= 407; ++y) std::fill_n(pixels + y * screen::screen_width + 17, 607, std::uint8_t{3});
     screen::set_colour(3);
@@ -133,10 +138,10 @@ void floor_page() {
 
     const extended a = quovelin::acceleration, h = quovelin::quay_height, length = quovelin::quay_length;
     const extended radians = extended{quovelin::slope_angle} * extended{0.017453292522222223};
-    const extended run = length * std::cos(radians);
-    const float ts = f(std::sqrt(2 * length * a) * 1 / a), tf = f(std::sqrt(h / 4.905f));
+    const extended run = length * cos(radians);
+    const float ts = f(sqrt(2 * length * a) * 1 / a), tf = f(sqrt(h / 4.905f));
     const float tt = f(extended{ts} + tf), vy = f(extended{tf} * 9.81f), v = f(a * ts);
-    const float xt = f(run + extended{v} * tf), drop = f(h + std::fabs(length * std::sin(radians)));
+    const float xt = f(run + extended{v} * tf), drop = f(h + fabs(length * sin(radians)));
     const float vx_scale = f(104 / extended{v}), time_scale = f(170 / extended{tt}),
                 vy_scale = f(104 / extended{vy}), x_scale = f(170 / extended{xt}),
                 y_scale = f(104 / extended{drop});
@@ -181,7 +186,7 @@ void floor_page() {
     number(xt, 5, 192, 240);
     number(tt, 5, 192, 272);
     number(vy, 5, 192, 304);
-    number(f(std::atan(extended{vy} / x3) * extended{57.29577950560105}), 5, 192, 336);
+    number(f(atan(extended{vy} / x3) * extended{57.29577950560105}), 5, 192, 336);
     number(f(extended{quovelin::ship_mass} * 9.81f * quovelin::quay_height / 1000), 5, 192, 368);
     screen::set_colour(14);
     textdisplay::draw_centred("Verloop / berekeningen in 3 grafieken", 28);
@@ -196,6 +201,38 @@ void motion_page(benchmark::State& state) {
     }
 }
 BENCHMARK(motion_page)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same page with the screen's texts not kept: what keeping them costs.
+void motion_page_without_texts(benchmark::State& state) {
+    InDataFolder in_data;
+    PageDisplay page;
+    screen::run_program(quovelin::program(), page);
+    screen::detail::texts_kept = false;
+    for (auto _ : state) {
+        PageDisplay display;
+        screen::run_program(quovelin::program(), display);
+        state.SetIterationTime(display.seconds());
+        if (display.screen() != page.screen()) {
+            state.SkipWithError("the screen without texts differs from the page's");
+            break;
+        }
+    }
+    screen::detail::texts_kept = true;
+}
+BENCHMARK(motion_page_without_texts)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What the web page's present adds once the motion page is shown: its texts in
+// reading order, its whole text and the JSON for the page's text layer.
+void motion_page_texts_for_the_web_page(benchmark::State& state) {
+    InDataFolder in_data;
+    PageDisplay page;
+    screen::run_program(quovelin::program(), page);
+    for (auto _ : state) {
+        std::string json = web::page_texts_json(screen::shown_texts(), screen::screen_text());
+        benchmark::DoNotOptimize(json);
+    }
+}
+BENCHMARK(motion_page_texts_for_the_web_page)->Unit(benchmark::kMicrosecond);
 
 void motion_page_floor(benchmark::State& state) {
     InDataFolder in_data;

@@ -4,6 +4,6 @@
 #include "window_display.h"
 
 int main(int argc, char** argv) {
-    screen::note_missing_files(quovelin::program().name, quovelin::data_files);
+    screen::use_installed_data_folder(quovelin::program().name, quovelin::data_files);
     return screen::run_in_window(quovelin::program(), {argv + 1, argv + argc}, quovelin::data_files);
 }

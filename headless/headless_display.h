@@ -72,8 +72,8 @@ private:
 // Bksp, Space, Quote ("), Right, Left, Up, Down, Home, End, PgUp, PgDn, Ins, Del,
 // ShiftTab, F1..F12 and Ctrl+@ .. Ctrl+_ (codes 0 to 31) are named keys; "text"
 // types each character of text (a line's last " alone types "); wait:S waits S
-// seconds; snap:FILE writes the screen (PNG when FILE ends in .png, raw
-// otherwise); stop asks the program to stop, as closing its window does. A "text"
+// seconds; snap:FILE writes the screen (PNG when FILE ends in .png, its text
+// for .txt, raw otherwise); stop asks the program to stop, as closing its window does. A "text"
 // ends on its line. Throws std::invalid_argument with a clear message for a bad
 // token, naming its line when the script has several.
 std::vector<ScriptToken> parse_key_script(std::string_view script);

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <vector>
+
+#include "program_files.h"
 
 namespace screen {
 
@@ -33,18 +36,24 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }
 
 // Whether a recording at place (which status describes, when it exists) would
-// be one of the program's own files.
+// be one of the program's own files: those in the current folder, and those
+// it reads from the data folder.
 std::string_view own_file_at(const Place& place, const struct stat* status,
                              std::span<const std::string_view> program_files) {
-    struct stat here {
-    }, folder{};
-    const bool places_known = stat(".", &here) == 0 && stat(place.folder.c_str(), &folder) == 0;
-    for (std::string_view file : program_files) {
-        struct stat own {};
-        if (stat(std::string(file).c_str(), &own) == 0) {
-            if (status && same_file(*status, own)) return file;
-        } else if (places_known && same_file(here, folder) && place.name == file) {
-            return file;
+    struct stat folder {};
+    const bool folder_known = stat(place.folder.c_str(), &folder) == 0;
+    std::vector<std::string> homes = {"."};
+    if (!data_folder().empty()) homes.push_back(data_folder());
+    for (const std::string& home : homes) {
+        struct stat here {};
+        const bool same_folder = folder_known && stat(home.c_str(), &here) == 0 && same_file(here, folder);
+        for (std::string_view file : program_files) {
+            struct stat own {};
+            if (stat((home + "/" + std::string(file)).c_str(), &own) == 0) {
+                if (status && same_file(*status, own)) return file;
+            } else if (same_folder && place.name == file) {
+                return file;
+            }
         }
     }
     return {};

@@ -7,9 +7,9 @@
 //
 // Refused before anything is made: a name that is a symbolic link (it is never
 // followed), a folder, a pipe or a device, a file that does not take writes,
-// and any of the program's own files (the settings file, a font file), which
-// are told by what they are (device and inode: a second name or another path
-// to one is one), or, for one that does not exist yet, by its place.
+// and any of the program's own files (the settings file, a font file, in the
+// current folder or read from the data folder), which are told by what they are (device and inode: a second
+// name or another path to one is one), or, for one that does not exist yet, by its place.
 #pragma once
 
 #include <sys/types.h>
@@ -25,7 +25,7 @@ class RecordingFile {
 public:
     // The new file for a recording that is to replace path; nullptr, with
     // *error saying why, when path cannot take one. program_files are the
-    // program's own files, by their names in the current folder.
+    // program's own files, by their bare names (see program_files.h).
     static std::unique_ptr<RecordingFile> create(const std::string& path,
                                                  std::span<const std::string_view> program_files,
                                                  std::string* error);

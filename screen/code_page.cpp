@@ -73,6 +73,16 @@ std::string cp437_to_utf8(std::string_view text) {
     return out;
 }
 
+std::string cp437_glyphs_to_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto code = static_cast<unsigned char>(ch);
+        append_utf8(out, code == 0 || code == 255 ? U' ' : unicode_of[code]);
+    }
+    return out;
+}
+
 std::string utf8_to_cp437(std::string_view text) {
     std::string out;
     std::size_t i = 0;

@@ -84,6 +84,8 @@ void fatal_error(Failure failure) {
     auto& keys = detail::state().keys;
     keys.clear();
     display.wait_for_key(keys);
+    // The key that ended the wait is read; keys typed with it are not.
+    if (!keys.empty()) keys.pop_front();
     start_line_below();
     throw ProgramEnd{fatal_exit_status};
 }

@@ -94,6 +94,7 @@ void set_graphics_mode() {
     auto& s = detail::state();
     if (s.graphics) return;
     s.pixels.fill(0);
+    detail::texts_cleared();
     s.graphics = true;
     s.colour = 15;
     s.window_top = 1;
@@ -119,6 +120,7 @@ void clear_screen() {
     auto& s = detail::state();
     if (s.graphics) {
         s.pixels.fill(0);
+        detail::texts_cleared();
         s.row = s.window_top;
         detail::display().drew();
     } else {
@@ -162,6 +164,7 @@ void draw_line(float fx1, float fy1, float fx2, float fy2) {
     } else {
         draw_clipped(x1, y1, a, b, x_major, y_step, s.colour);
     }
+    if (y1 == y2) detail::row_painted(x1, x2, y1);
     detail::display().drew();
 }
 
@@ -176,6 +179,7 @@ void flood_fill(float fx, float fy, int fill_colour) {
     auto row = [&](int y) { return s.pixels.data() + static_cast<std::size_t>(y * screen_width); };
     if (row(y0)[x0] == f) return;
     std::vector<std::pair<int, int>> pending{{x0, y0}};
+    int filled_left = x0, filled_right = x0, filled_top = y0, filled_bottom = y0;
     while (!pending.empty()) {
         auto [x, y] = pending.back();
         pending.pop_back();
@@ -185,6 +189,10 @@ void flood_fill(float fx, float fy, int fill_colour) {
         while (left > 0 && line[left - 1] != f) --left;
         while (right < screen_width - 1 && line[right + 1] != f) ++right;
         std::fill(line + left, line + right + 1, f);
+        filled_left = std::min(filled_left, left);
+        filled_right = std::max(filled_right, right);
+        filled_top = std::min(filled_top, y);
+        filled_bottom = std::max(filled_bottom, y);
         for (int ny : {y - 1, y + 1}) {
             if (ny < 0 || ny >= screen_height) continue;
             const std::uint8_t* next = row(ny);
@@ -196,6 +204,7 @@ void flood_fill(float fx, float fy, int fill_colour) {
             }
         }
     }
+    detail::area_filled(filled_left, filled_right, filled_top, filled_bottom, fill_colour);
     detail::display().drew();
 }
 

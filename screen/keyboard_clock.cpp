@@ -35,6 +35,17 @@ int clock_wait_ms(std::optional<double> clock_change_in, int tick_ms, int max_ms
     return static_cast<int>(std::ceil(std::clamp(*clock_change_in * 1000, hundredth_ms, double(max_ms))));
 }
 
+WaitPolicy::Poll WaitPolicy::poll() {
+    Poll due;  // waiting until a key comes
+    if (drew_) {
+        due = {true, 0};
+    } else if (read_clock_) {
+        due.wait_ms = clock_wait_ms(clock_change_in_, tick_ms_);
+    }
+    *this = WaitPolicy(tick_ms_);
+    return due;
+}
+
 void beep() { detail::display().beep(); }
 
 }  // namespace screen

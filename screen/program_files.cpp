@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace screen {
 
@@ -37,12 +39,54 @@ std::FILE* stream_for(int descriptor) {
 // taken to be a symbolic link that points nowhere.
 constexpr int attempts_to_open_or_create = 16;
 
+std::string data_folder_name;
+
+int open_here(const std::string& name, bool* absent) {
+    const int descriptor = open(name.c_str(), open_flags);
+    *absent = descriptor < 0 && errno == ENOENT;
+    return descriptor < 0 ? -1 : regular_descriptor(descriptor);
+}
+
+bool is_bare(const std::string& name) { return !name.empty() && name.find('/') == std::string::npos; }
+
 }  // namespace
 
+void set_data_folder(std::string folder) { data_folder_name = std::move(folder); }
+
+const std::string& data_folder() { return data_folder_name; }
+
+std::optional<std::string> installed_data_folder(const std::string& executable) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder =
+        fs::weakly_canonical(fs::path(executable).parent_path() / LORPAVIN_DATA_FROM_BIN, error);
+    if (error || !fs::is_directory(folder, error)) return std::nullopt;
+    return folder.string();
+}
+
+std::optional<std::string> installed_data_folder() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    return installed_data_folder(executable.string());
+}
+
+bool nothing_named(const std::string& name) {
+    struct stat status {};
+    return lstat(name.c_str(), &status) != 0 && errno == ENOENT;
+}
+
 int open_regular_descriptor(const std::string& name, bool* absent) {
-    const int descriptor = open(name.c_str(), open_flags);
-    if (absent) *absent = descriptor < 0 && errno == ENOENT;
-    return descriptor < 0 ? -1 : regular_descriptor(descriptor);
+    bool absent_here = false;
+    const int descriptor = open_here(name, &absent_here);
+    if (!absent_here || data_folder_name.empty() || !is_bare(name) || !nothing_named(name)) {
+        if (absent) *absent = absent_here;
+        return descriptor;
+    }
+    bool absent_there = false;
+    const int there = open_here(data_folder_name + "/" + name, &absent_there);
+    if (absent) *absent = absent_there;
+    return there;
 }
 
 // Open; when absent, make it exclusively (which fails on any name that exists,

@@ -29,6 +29,7 @@ void scroll_window() {
                      text_row_bytes * static_cast<std::size_t>(s.window_bottom - s.window_top));
     }
     std::memset(row_pixels(s.window_bottom), 0, text_row_bytes);
+    detail::texts_scrolled(s.window_top, s.window_bottom);
 }
 
 // All 8 x 16 pixels of the cell: glyph pixels in the current colour, the rest 0.
@@ -48,11 +49,20 @@ void print_on_graphics(std::string_view text, bool new_line_after) {
     auto& s = detail::state();
     const int columns_left = s.column > text_columns ? 0 : text_columns + 1 - s.column;
     if (static_cast<long>(text.size()) > columns_left && s.column != 1) detail::new_line();
-    for (char c : text) {
-        if (s.column > text_columns) detail::new_line();
-        paint_cell(s.row, s.column, static_cast<unsigned char>(c));
+    // Each row's run of cells is kept as text before a new line can scroll it.
+    std::size_t run_start = 0;
+    int run_column = s.column;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (s.column > text_columns) {
+            detail::cells_painted(s.row, run_column, text.substr(run_start, i - run_start));
+            detail::new_line();
+            run_start = i;
+            run_column = s.column;
+        }
+        paint_cell(s.row, s.column, static_cast<unsigned char>(text[i]));
         ++s.column;
     }
+    detail::cells_painted(s.row, run_column, text.substr(run_start));
     if (new_line_after) detail::new_line();
     detail::display().drew();
 }

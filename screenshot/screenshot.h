@@ -1,10 +1,13 @@
 // Writing the screen to a file: PNG in the palette's 8-bit levels, or raw
 // colour indices (307,200 bytes, row by row from the top left); and reading
-// such a PNG back.
+// such a PNG back. Also a picture of any size in RGB, written and read as a
+// PNG.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "screen_services.h"
 
@@ -23,5 +26,20 @@ bool write_screen(const Pixels& pixels, const std::string& path, std::string* er
 // as they are (as write_png writes it). Returns false, with a message in
 // *error, for any other file or one that cannot be read.
 bool read_png(const std::string& path, Pixels* pixels, std::string* error);
+
+// A picture in 8-bit RGB: red, green and blue for each pixel, row by row from
+// the top left.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const RgbPicture&) const = default;
+};
+inline constexpr int max_rgb_png_side = 8192;
+// Both return false, with a message in *error, for a file that cannot be
+// written or read, and the reader for any file that is not an 8-bit RGB PNG
+// of at most max_rgb_png_side pixels each way.
+bool write_rgb_png(const RgbPicture& picture, const std::string& path, std::string* error);
+bool read_rgb_png(const std::string& path, RgbPicture* picture, std::string* error);
 
 }  // namespace screen

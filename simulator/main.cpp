@@ -4,6 +4,6 @@
 #include "window_display.h"
 
 int main(int argc, char** argv) {
-    screen::note_missing_files(darnepok::program().name, darnepok::data_files);
+    screen::use_installed_data_folder(darnepok::program().name, darnepok::data_files);
     return screen::run_in_window(darnepok::program(), {argv + 1, argv + argc}, darnepok::data_files);
 }

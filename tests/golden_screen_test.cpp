@@ -1,5 +1,5 @@
 // Golden screens: whole-program replays compared byte for byte with the last
-// screen (a palette PNG) and text output kept in tests/golden/, as a
+// screen (a palette PNG), its texts and the text output kept in tests/golden/, as a
 // regression net for any change that is meant to leave the pixels alone.
 //
 // A screen that differs is written beside the test's output as NAME.actual.png,
@@ -43,6 +43,8 @@ TEST_P(GoldenScreen, MatchesItsRecordedScreen) {
     const golden::Replayed replayed = golden::replay_case(c);
     ASSERT_EQ(replayed.status, 0) << replayed.errors;
     EXPECT_EQ(replayed.text, screen_model::read_file(golden::golden_dir() / (c.name + ".txt")));
+    EXPECT_EQ(replayed.screen_text, screen_model::read_file(golden::golden_dir() / (c.name + ".screen.txt")))
+        << "(tools/update_golden.sh writes it)";
 
     const std::string golden_png = (golden::golden_dir() / (c.name + ".png")).string(),
                       actual = c.name + ".actual.png", difference = c.name + ".difference.png";

@@ -1,14 +1,17 @@
-// Writes the golden screens and text outputs anew: golden_update FOLDER
-// (tools/update_golden.sh runs it on tests/golden). Only a file whose pixels or
-// bytes change is rewritten, and each one that is, is named.
+// Writes the golden screens and text outputs anew, and the sharp scaler's
+// golden picture: golden_update FOLDER (tools/update_golden.sh runs it on
+// tests/golden). Only a file whose pixels or bytes change is rewritten, and
+// each one that is, is named.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "golden_screens.h"
 #include "screen_model.h"
 #include "screenshot.h"
+#include "sharp_golden.h"
 
 namespace {
 
@@ -43,14 +46,40 @@ int update(const golden::GoldenCase& c, const fs::path& folder, int* changed) {
         std::cout << "written: " << png.string() << "\n";
         ++*changed;
     }
-    if (screen_model::read_file(text) != replayed.text || !fs::exists(text)) {
-        if (!write_text(text, replayed.text)) {
-            std::cerr << "cannot write " << text.string() << "\n";
+    const fs::path screen_text = folder / (c.name + ".screen.txt");
+    for (const auto& [path, content] :
+         {std::pair{text, &replayed.text}, std::pair{screen_text, &replayed.screen_text}}) {
+        if (screen_model::read_file(path) == *content && fs::exists(path)) continue;
+        if (!write_text(path, *content)) {
+            std::cerr << "cannot write " << path.string() << "\n";
             return 1;
         }
-        std::cout << "written: " << text.string() << "\n";
+        std::cout << "written: " << path.string() << "\n";
         ++*changed;
     }
+    return 0;
+}
+
+// 0 when the sharp scaler's golden picture holds the golden motion screen as
+// the window scales it now, or after rewriting it.
+int update_sharp(const fs::path& folder, int* changed) {
+    screen::Pixels pixels{};
+    std::string error;
+    if (!screen::read_png((folder / golden::sharp_source).string(), &pixels, &error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    const screen::RgbPicture scaled =
+        golden::scaled_picture(pixels, golden::sharp_width, golden::sharp_height);
+    const fs::path png = folder / golden::sharp_golden;
+    screen::RgbPicture kept;
+    if (screen::read_rgb_png(png.string(), &kept, nullptr) && kept == scaled) return 0;
+    if (!screen::write_rgb_png(scaled, png.string(), &error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    std::cout << "written: " << png.string() << "\n";
+    ++*changed;
     return 0;
 }
 
@@ -64,6 +93,8 @@ int main(int argc, char** argv) {
     int failed = 0, changed = 0;
     const auto cases = golden::golden_cases();
     for (const auto& c : cases) failed += update(c, argv[1], &changed);
+    // The scaled picture comes from the golden motion screen just written.
+    failed += update_sharp(argv[1], &changed);
     std::cout << cases.size() << " cases, " << changed << " files written, " << failed << " failed\n";
     return failed == 0 ? 0 : 1;
 }

@@ -258,6 +258,33 @@ TEST(RecordingFiles, WhatARecordingMustNotReplaceIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(everything(), before);
 }
 
+// The files a program reads from the data folder are its own too, told by
+// what they are or, for one it would look for there, by its place.
+TEST(RecordingFiles, TheFilesReadFromTheDataFolderAreRefusedToo) {
+    testing_support::TempDir data({"quovelin.dat"}), here;
+    testing_support::WithDataFolder with(data.path());
+    testing_support::InDirectory in(here.path());
+    std::filesystem::create_hard_link(data.path() / "quovelin.dat", "second-name.keys");
+    const std::string_view files[] = {"quovelin.dat", "courier.pfn"};
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {(data.path() / "quovelin.dat").string(), "that is the program's own file quovelin.dat"},
+        {"second-name.keys", "that is the program's own file quovelin.dat"},
+        {(data.path() / "courier.pfn").string(), "that is the program's own file courier.pfn"},
+        {"courier.pfn", "that is the program's own file courier.pfn"},
+        {"session.keys", ""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto file = screen::RecordingFile::create(c.path, files, &error);
+        EXPECT_EQ(file != nullptr, c.reason.empty()) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+    }
+    EXPECT_EQ(data.listing(), std::vector<std::string>{"quovelin.dat"});
+}
+
 // The recording is made beside the file it replaces, which stays as it was
 // until the recording is put in its place, all at once; one never put in
 // place is removed.

@@ -139,6 +139,36 @@ TEST(ReplayTool, TokensAfterTheProgramsEndAreReported) {
     EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
+// The key that answers "Hit any key to return to system" is taken; keys typed
+// after it are not. Four settings give "Input past end of file" on the text
+// screen; a quay height of 0 a division by zero on the graphics screen.
+TEST(ReplayTool, TheKeyThatAnswersAFatalReportIsTaken) {
+    struct Case {
+        std::string settings;
+        std::string keys;
+        std::string unused;
+    };
+    const Case cases[] = {
+        {"30\r\n1\r\n8.49483524\r\n22\r\n", "3", ""},
+        {"30\r\n1\r\n8.49483524\r\n22\r\n", "3 4 wait:1 5", "4 wait:1 5"},
+        {"0\r\n10\r\n5.837\r\n10000\r\n10\r\n", "1 wait:1 x", ""},
+        {"0\r\n10\r\n5.837\r\n10000\r\n10\r\n", "1 wait:1 \"xy\" Esc", "y Esc"},
+    };
+    for (const Case& c : cases) {
+        const DataCopy data;
+        std::ofstream(data.dir.path() / "quovelin.dat", std::ios::binary) << c.settings;
+        auto outcome = replay_with({"quovelin", "--dir", data.path(), "--keys", c.keys});
+        EXPECT_EQ(outcome.status, 0) << c.keys;
+        EXPECT_NE(outcome.out.find("exit: 1\n"), std::string::npos) << c.keys << outcome.out;
+        const std::string expected =
+            c.unused.empty()
+                ? ""
+                : "lorpavin-replay: the program ended before these tokens of the key script: " + c.unused +
+                      "\n";
+        EXPECT_EQ(outcome.err, expected) << c.keys;
+    }
+}
+
 // A report on the graphics screen is printed as the program writes it to
 // standard error; one on the text screen is in the text screen's output once.
 TEST(ReplayTool, TheFatalReportIsPrintedBeforeTheBeeps) {
@@ -304,6 +334,37 @@ TEST_F(KeyFileTest, TheRecordedClockIsUsedUnlessClockIsGiven) {
     EXPECT_EQ(from_file, raw_after({"quovelin", "--keys", keys, "--clock", "18:12:11.02"}));
     EXPECT_NE(from_file, at_noon);
     EXPECT_EQ(raw_after({"quovelin", "--keys-file", path.string(), "--clock", "12:00:00.00"}), at_noon);
+}
+
+// The screen's text, of the last screen or at a snap: token, is the text kept
+// beside the golden screen of the same keys.
+TEST(ReplayTool, WritesTheScreensTextAtTheEndAndAtASnapshot) {
+    const DataCopy data;
+    const auto golden_text = [](const std::string& name) {
+        return screen_model::read_file(std::filesystem::path(LORPAVIN_SOURCE_DIR) / "tests" / "golden" /
+                                       (name + ".screen.txt"));
+    };
+    const auto at = [&data](const std::string& name) { return (data.dir.path() / name).string(); };
+    auto to_stdout = replay_with({"quovelin", "--dir", data.path(), "--keys", "1", "--text", "-"});
+    EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_EQ(to_stdout.out, "beeps: 0\nexit: running\n" + golden_text("quovelin_motion"));
+
+    auto to_files = replay_with({"quovelin", "--dir", data.path(), "--keys",
+                                 "3 snap:" + at("data.txt") + " Esc 1", "--text", at("motion.txt")});
+    EXPECT_EQ(to_files.status, 0) << to_files.err;
+    EXPECT_EQ(to_files.out, "beeps: 0\nexit: running\n");
+    EXPECT_EQ(screen_model::read_file(at("data.txt")), golden_text("quovelin_data_screen"));
+    EXPECT_EQ(screen_model::read_file(at("motion.txt")), golden_text("quovelin_motion"));
+
+    // A folder in the way: status 2, and the file named.
+    std::filesystem::create_directory(at("folder.txt"));
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"quovelin", "--dir", data.path(), "--keys", "1", "--text", at("folder.txt")},
+             {"quovelin", "--dir", data.path(), "--keys", "1 snap:" + at("folder.txt")}}) {
+        auto outcome = replay_with(arguments);
+        EXPECT_EQ(outcome.status, 2) << arguments.back();
+        EXPECT_NE(outcome.err.find("folder.txt"), std::string::npos) << outcome.err;
+    }
 }
 
 }  // namespace

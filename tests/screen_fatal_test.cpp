@@ -69,7 +69,7 @@ TEST(FatalReport, DiscardsEveryKeyOfALongTextTypedAtOnce) {
                                   },
                                   [] {}};
     EXPECT_EQ(screen::run_program(program, display), 1);
-    EXPECT_EQ(display.tokens_used(), 10'000u + 1);  // the text and the wait; c ends the wait, unread
+    EXPECT_EQ(display.tokens_used(), 10'000u + 2);  // the text, the wait and c, which ends the wait
 }
 
 TEST(FatalReport, OnTheGraphicsScreenItIsPrintedBelowTheCursor) {

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -142,6 +143,37 @@ TEST(Clock, AWaitingPollSleepsUntilTheAnnouncedChange) {
             << (c.announced ? std::to_string(*c.announced) : "none");
     }
     EXPECT_EQ(screen::clock_wait_ms(30.0, 50, 60'000), 30'000);
+}
+
+// What the program did since its last poll decides the poll: drawing makes it
+// a busy one; otherwise it waits for a key, and for the clock only when the
+// program read the clock: until the change it announced, or a tick (50 ms
+// here). The next poll starts from nothing done.
+TEST(WaitPolicy, TheProgramsDoingsSinceItsLastPollDecideThePoll) {
+    struct Case {
+        const char* name;
+        bool drew, read_clock;
+        std::optional<double> announced;
+        screen::WaitPolicy::Poll expected;
+    };
+    const Case cases[] = {
+        {"Nothing", false, false, std::nullopt, {false, -1}},
+        {"Drew", true, false, std::nullopt, {true, 0}},
+        {"DrewAndReadTheClock", true, true, 1.5, {true, 0}},
+        {"ReadTheClock", false, true, std::nullopt, {false, 50}},
+        {"ReadTheClockAndAnnounced", false, true, 1.5, {false, 1500}},
+        {"ReadTheClockAndAnnouncedNow", false, true, 0.0, {false, 10}},
+        {"AnnouncedWithoutReadingTheClock", false, false, 1.5, {false, -1}},
+    };
+    for (const Case& c : cases) {
+        screen::WaitPolicy policy(50);
+        if (c.drew) policy.drew();
+        if (c.read_clock) policy.read_clock();
+        if (c.announced) policy.clock_change_in(*c.announced);
+        const screen::WaitPolicy::Poll poll = policy.poll();
+        EXPECT_EQ(poll, c.expected) << c.name << ": busy " << poll.busy << ", wait " << poll.wait_ms;
+        EXPECT_EQ(policy.poll(), (screen::WaitPolicy::Poll{false, -1})) << c.name << ", the next poll";
+    }
 }
 
 // A waiting poll moves the clock a hundredth; the whole wait at once when the
@@ -322,6 +354,14 @@ TEST(TextToNumber, OrInfinityGivesInfinityBeyondTheRange) {
 // 2^128 - 2^103: a float would round it up to 2^128.
 screen::extended half_past_largest_float() { return screen::extended{0x1p128L} - screen::extended{0x1p103L}; }
 
+// 2^n for n a multiple of 1000, made by multiplying: no literal goes beyond
+// the range of the build's long double.
+screen::extended power_of_two(int n) {
+    screen::extended x = 1;
+    for (int i = 0; i < std::abs(n) / 1000; ++i) x = x * screen::extended{n > 0 ? 0x1p1000 : 0x1p-1000};
+    return x;
+}
+
 // The number model's checks, each as the fatal report it gives.
 struct Fault {
     const char* what;
@@ -335,7 +375,7 @@ const Fault faults[] = {
     {"0 / 0", [] { screen::divide(0, 0); }, "Overflow"},
     {"NaN / 0", [] { screen::divide(std::nanl(""), 0); }, "Division by zero"},
     {"NaN / 2", [] { screen::divide(std::nanl(""), 2); }, "Overflow"},
-    {"beyond the extended range", [] { screen::divide(screen::extended{0x1p16000L}, 0x1p-16000L); },
+    {"beyond the extended range", [] { screen::divide(power_of_two(16000), power_of_two(-16000)); },
      "Overflow"},
     {"store 1e39", [] { screen::store(1e39L); }, "Overflow"},
     {"store -3.5e38", [] { screen::store(-3.5e38L); }, "Overflow"},
@@ -365,7 +405,8 @@ TEST(NumberModel, ValuesWithinRange) {
     EXPECT_EQ(screen::store(screen::extended{0} - half_past_largest_float() + screen::extended{0x1p64L}),
               -FLT_MAX);
     EXPECT_EQ(screen::store(1e-50L), 0.0f);
-    EXPECT_EQ(screen::divide(1, 3), 1.0L / 3.0L);
+    // The x87's 1/3, 0xAAAAAAAAAAAAAAAB times 2^-65, as the sum of two doubles.
+    EXPECT_EQ(screen::divide(1, 3), screen::extended{0x1.5555555555555p-2} + screen::extended{0x1.558p-56});
     EXPECT_EQ(screen::square_root(0), 0);
     EXPECT_EQ(screen::to_integer(2.5L), 2);
     EXPECT_EQ(screen::to_integer(3.5L), 4);

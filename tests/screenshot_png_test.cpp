@@ -1,10 +1,13 @@
 // The screen written as a palette PNG and read back; and the files that are
-// not such a PNG, each refused with the reason.
+// not such a PNG, each refused with the reason. The same for an RGB picture of
+// any size.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen_model.h"
@@ -120,5 +123,76 @@ const Refused refused_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, ScreenPngRefused, testing::ValuesIn(refused_cases),
                          [](const testing::TestParamInfo<Refused>& param) { return param.param.name; });
+
+// Every byte value in each channel, on a picture wider than high.
+screen::RgbPicture rgb_picture(int width, int height) {
+    screen::RgbPicture picture{width, height, {}};
+    for (int i = 0; i < 3 * width * height; ++i)
+        picture.bytes.push_back(static_cast<std::uint8_t>(i * 7 + i / 5));
+    return picture;
+}
+
+TEST(RgbPng, ReadsBackThePictureWritten) {
+    testing_support::TempDir dir;
+    const std::string path = (dir.path() / "picture.png").string();
+    std::string error;
+    for (const auto& [width, height] : {std::pair{920, 690}, std::pair{1, 1}, std::pair{3, 700}}) {
+        ASSERT_TRUE(screen::write_rgb_png(rgb_picture(width, height), path, &error)) << error;
+        screen::RgbPicture read;
+        ASSERT_TRUE(screen::read_rgb_png(path, &read, &error)) << error;
+        EXPECT_EQ(read, rgb_picture(width, height)) << width << "x" << height;
+    }
+}
+
+TEST(RgbPng, APictureWithTooFewBytesOrNoPixelsIsNotWritten) {
+    testing_support::TempDir dir;
+    const std::string path = (dir.path() / "picture.png").string();
+    screen::RgbPicture short_one = rgb_picture(4, 4);
+    short_one.bytes.pop_back();
+    for (const screen::RgbPicture& picture :
+         {short_one, screen::RgbPicture{}, screen::RgbPicture{8193, 1, {}}}) {
+        std::string error;
+        EXPECT_FALSE(screen::write_rgb_png(picture, path, &error));
+        EXPECT_EQ(error, "cannot write " + path + ": not a whole picture of 1 to 8192 pixels each way");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+// A 1 x 1 RGB PNG whose header says width instead.
+std::string rgb_png_of_width(std::uint32_t width, const testing_support::TempDir& dir) {
+    const std::string path = (dir.path() / "one.png").string();
+    std::string error;
+    if (!screen::write_rgb_png(rgb_picture(1, 1), path, &error)) return error;
+    std::string bytes = screen_model::read_file(path);
+    const std::size_t header = bytes.find("IHDR");
+    bytes.replace(header + 4, 4, big_endian(width));
+    return bytes.replace(header + 17, 4, big_endian(crc32(bytes.substr(header, 17))));
+}
+
+TEST(RgbPng, OtherFilesAreRefusedWithTheReason) {
+    testing_support::TempDir dir;
+    const std::string path = (dir.path() / "picture.png").string();
+    std::string error;
+    screen::RgbPicture read;
+    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    EXPECT_EQ(error, "cannot read " + path + ": No such file or directory");
+
+    ASSERT_TRUE(screen::write_png(every_colour(), path, &error)) << error;
+    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    EXPECT_EQ(error, "cannot read " + path + ": not an 8-bit RGB PNG");
+
+    dir.write("picture.png", "920 x 690 pixels");
+    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    EXPECT_EQ(error, "cannot read " + path + ": not a whole PNG");
+
+    dir.write("picture.png", rgb_png_of_width(8193, dir));
+    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    EXPECT_EQ(error, "cannot read " + path + ": larger than 8192 x 8192 pixels");
+
+    // The same header at the largest width is read, up to the missing row data.
+    dir.write("picture.png", rgb_png_of_width(8192, dir));
+    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    EXPECT_EQ(error, "cannot read " + path + ": not a whole PNG");
+}
 
 }  // namespace

@@ -145,6 +145,8 @@ TEST(WebKeyTable, EveryKeyWithEveryModifierMixGivesTheDesktopWindowsKeyText) {
                   static_cast<int>(screen::KeyAction::toggle_full_screen));
     static_assert(static_cast<int>(web::KeyAction::screenshot) ==
                   static_cast<int>(screen::KeyAction::screenshot));
+    static_assert(static_cast<int>(web::KeyAction::copy_text) ==
+                  static_cast<int>(screen::KeyAction::copy_text));
     for (const SameKey& same : same_keys()) {
         // The one difference, by design: F12 is the desktop window's second
         // screenshot key (for desktops that keep Print Screen), while the page

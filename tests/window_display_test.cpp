@@ -70,8 +70,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    int run(std::function<void()> body) {
-        screen::WindowDisplay window_display;
+    int run(std::function<void()> body, screen::PresentPacing::Now now = Clock::now) {
+        screen::WindowDisplay window_display(std::move(now));
         display = &window_display;
         const int status =
             screen::run_program({"testprog", std::move(body), [this] { stop(); }}, window_display);
@@ -265,7 +265,8 @@ std::vector<png_byte> read_rgb(const std::filesystem::path& path, int* width, in
 }
 
 // Print Screen and F12 save the screen in ~/Pictures, made for it, under names
-// that never meet; the title says where for a few seconds. Neither is a key.
+// that never meet; the title says where for title_message_time by the
+// display's clock, which the test moves on. Neither is a key.
 TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAreNoKeys) {
     testing_support::TempDir dir;
     std::filesystem::create_directory(dir.path() / "here");
@@ -273,27 +274,31 @@ TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAr
     setenv("HOME", (dir.path() / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
     unsetenv("XDG_PICTURES_DIR");
-    std::string title_after_shots, title_later;
-    double restored_after = 0;
-    run([&] {
-        screen::set_graphics_mode();
-        screen::set_colour(14);
-        screen::draw_line(10, 20, 10, 20);
-        push_key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN);
-        push_key(SDL_SCANCODE_F12, SDLK_F12);
-        push_key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL);
-        push_text("k");
-        seen.keys.push_back(next_key());
-        title_after_shots = display->window_title();
-        // The program waits for keys that do not come: the title comes back.
-        const auto shown = Clock::now();
-        while (display->window_title() != "testprog" && Clock::now() - shown < std::chrono::seconds(8))
-            screen::poll_key();
-        restored_after = std::chrono::duration<double>(Clock::now() - shown).count();
-        title_later = display->window_title();
-        screen::end_program();
-    });
-    EXPECT_EQ(seen.keys, std::vector<std::string>{"k"});
+    std::string title_after_shots, title_at_the_end, title_later;
+    Clock::time_point shown_at = Clock::now();
+    run(
+        [&] {
+            screen::set_graphics_mode();
+            screen::set_colour(14);
+            screen::draw_line(10, 20, 10, 20);
+            push_key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN);
+            push_key(SDL_SCANCODE_F12, SDLK_F12);
+            push_key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL);
+            push_text("k");
+            seen.keys.push_back(next_key());
+            title_after_shots = display->window_title();
+            shown_at += screen::WindowDisplay::title_message_time - std::chrono::milliseconds(1);
+            push_text("l");
+            seen.keys.push_back(next_key());
+            title_at_the_end = display->window_title();
+            shown_at += std::chrono::milliseconds(1);
+            push_text("m");
+            seen.keys.push_back(next_key());
+            title_later = display->window_title();
+            screen::end_program();
+        },
+        [&shown_at] { return shown_at; });
+    EXPECT_EQ(seen.keys, (std::vector<std::string>{"k", "l", "m"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "here"));
     std::vector<std::filesystem::path> shots;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "home" / "Pictures"))
@@ -304,8 +309,8 @@ TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAr
     for (const auto& shot : shots) EXPECT_TRUE(std::regex_match(shot.filename().string(), name)) << shot;
     EXPECT_EQ(title_after_shots.rfind("testprog: screenshot saved as ~/Pictures/testprog-", 0), 0u)
         << title_after_shots;
+    EXPECT_EQ(title_at_the_end, title_after_shots);
     EXPECT_EQ(title_later, "testprog");
-    EXPECT_GE(restored_after, 3.5);
     int width = 0, height = 0;
     const auto rgb = read_rgb(shots[0], &width, &height);
     ASSERT_EQ(width, screen::screen_width);
@@ -316,6 +321,73 @@ TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAr
     };
     EXPECT_EQ(at(10, 20), (std::vector<int>{255, 255, 85}));
     EXPECT_EQ(at(11, 20), (std::vector<int>{0, 0, 0}));
+}
+
+// Without HOME, with no pictures folder yet, with a plain file where it
+// should be and a current folder where nothing can be written: the title and
+// standard error say where the picture went or why it went nowhere, and the
+// program goes on.
+TEST_F(WindowDisplayTest, AScreenshotSaysWhereItWentOrWhyNotAndTheProgramGoesOn) {
+    struct Case {
+        const char* name;
+        bool home;
+        bool pictures_file;
+        bool writable_here;
+        // The starts of the title and of standard error's line, with H for
+        // the home folder and C for the current one.
+        std::string title, err;
+    };
+    const Case cases[] = {
+        {"no HOME", false, false, true, "testprog: screenshot saved as C/testprog-",
+         "testprog: screenshot saved as C/testprog-"},
+        {"no pictures folder yet", true, false, true, "testprog: screenshot saved as ~/Pictures/testprog-",
+         "testprog: screenshot saved as H/Pictures/testprog-"},
+        {"a plain file and no folder to write in", true, true, false,
+         "testprog: screenshot not saved: cannot make the folder H/Pictures: Not a directory",
+         "testprog: screenshot not saved: cannot make the folder H/Pictures: Not a directory"},
+    };
+    const char* user_home = std::getenv("HOME");
+    const std::string saved_home = user_home ? user_home : "";
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "home");
+        std::filesystem::create_directory(dir.path() / "here");
+        if (c.pictures_file) dir.write("home/Pictures", "not a folder");
+        testing_support::InDirectory in_dir(c.writable_here ? dir.path() / "here" : "/proc");
+        if (c.home) {
+            setenv("HOME", (dir.path() / "home").c_str(), 1);
+        } else {
+            unsetenv("HOME");
+        }
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_PICTURES_DIR");
+        std::string title;
+        testing::internal::CaptureStderr();
+        const int status = run([&] {
+            screen::set_graphics_mode();
+            push_key(SDL_SCANCODE_F12, SDLK_F12);
+            push_text("k");
+            seen.keys.push_back(next_key());
+            title = display->window_title();
+            screen::end_program();
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        auto placed = [&](std::string text) {
+            for (auto [mark, folder] :
+                 {std::pair{'H', dir.path() / "home"}, std::pair{'C', dir.path() / "here"}}) {
+                const std::size_t at = text.find(std::string(" ") + mark + "/");
+                if (at != std::string::npos) text.replace(at + 1, 1, folder.string());
+            }
+            return text;
+        };
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(seen.keys, std::vector<std::string>{"k"}) << c.name;
+        seen.keys.clear();
+        EXPECT_EQ(title.rfind(placed(c.title), 0), 0u) << c.name << ": " << title;
+        EXPECT_EQ(err.rfind(placed(c.err), 0), 0u) << c.name << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+    }
+    if (user_home) setenv("HOME", saved_home.c_str(), 1);
 }
 
 TEST_F(WindowDisplayTest, TheWindowOpensWithTheGraphicsScreenAndClosesWithTheTextScreen) {

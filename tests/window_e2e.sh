@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One program in a real X server (Xvfb): real key events from xdotool, the
 # window's pixels compared, scaled back down, with the headless replay of the
-# same keys; resizing, full screen, screenshots, idle CPU, closing the window,
-# SIGTERM, and a start with no display at all.
+# same keys; resizing, full screen, screenshots, closing the window, SIGTERM,
+# and a start with no display at all. (bench/measure_window.sh measures the
+# processor time the window takes while it waits.)
 #
 #   window_e2e.sh PROGRAM EXECUTABLE REPLAY_TOOL PROBE DATA_DIR
 #
@@ -90,10 +91,6 @@ shows() {  # what it is, for the message
     "$probe" match "$window" 20000 "${candidates[@]}" >/dev/null || fail "the window does not show $1"
 }
 
-cpu_ns() {  # CPU time of every thread of the program
-    cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'
-}
-
 # The closing notice, as the replay's normal stop prints it.
 "$replay" "$program" --keys Esc --dir "$work/replay" >"$work/stop.txt" 2>&1 || fail "replay of a stop"
 head -n -2 "$work/stop.txt" >"$work/closing.txt"
@@ -165,21 +162,50 @@ screenshot_by F12
 for _ in $(seq 120); do [ "$(xdotool getwindowname "$window")" = "$program" ] && break; sleep 0.05; done
 [ "$(xdotool getwindowname "$window")" = "$program" ] || fail "the title stayed [$(xdotool getwindowname "$window")]"
 
-# 5. Waiting for a key costs well under 1% of one core.
-sleep 1
-before=$(cpu_ns)
-sleep 10
-after=$(cpu_ns)
-idle=$(awk -v ns=$((after - before)) 'BEGIN { printf "%.3f", ns / 1e10 * 100 }')
-echo "idle CPU: $idle% of one core over 10 s"
-awk -v p="$idle" 'BEGIN { exit !(p < 1.0) }' || fail "idle CPU $idle% of one core"
+# In full screen, where the title is hidden, the screenshot's notice shows
+# for about 4 s in the black bar left of the picture (1440 x 1080 on
+# 1920 x 1080: bars of 240), white on black; the picture and the file stay
+# the screen's.
+xdotool key alt+Return
+has_size "1920 x 1080" "in full screen for a screenshot"
+shows "the screen in full screen before a screenshot"
+shot_number=$((shot_number + 1))
+xdotool key F12
+pressed=$(date +%s%N)
+notice=0
+for _ in $(seq 100); do
+    notice=$("$probe" lit "$window" 0 0 240 1080) || fail "cannot capture the full screen"
+    [ "$notice" -gt 0 ] && break
+    sleep 0.05
+done
+[ "$notice" -gt 0 ] || fail "no notice in the bar left of the picture after F12 in full screen"
+[ "$("$probe" lit "$window" 1680 0 240 1080)" -eq 0 ] || fail "the notice reached the bar right of the picture"
+shot=$(ls -t "$pictures"/*.png 2>/dev/null | head -1)
+[ "$(ls "$pictures"/*.png 2>/dev/null | wc -l)" -eq "$shot_number" ] || fail "F12 in full screen made no picture"
+ok=""
+for c in "${candidates[@]}"; do "$probe" png "$shot" "$c" 2>/dev/null && ok=yes && break; done
+[ -n "$ok" ] || fail "the screenshot taken in full screen is not the screen"
+# Still there 2 s after the key; a check that a busy machine made later than
+# 3.5 s after it says nothing of the notice's time.
+ms_since_key() { echo $((($(date +%s%N) - pressed) / 1000000)); }
+if [ "$(ms_since_key)" -lt 2000 ]; then
+    sleep "$(awk -v ms="$(ms_since_key)" 'BEGIN { printf "%.3f", (2000 - ms) / 1000 }')"
+fi
+still=$("$probe" lit "$window" 0 0 240 1080)
+checked=$(ms_since_key)
+[ "$still" -gt 0 ] || [ "$checked" -ge 3500 ] || fail "the notice went within $checked ms of the key"
+shows "the screen in full screen once the notice has gone"
+echo "full screen: the screenshot's notice showed $notice pixels beside the picture, and went"
+xdotool key alt+Return
+has_size "1280 x 960" "after the full-screen screenshot"
+shows "the screen after the full-screen screenshot"
 
-# 6. Closing the window is the program's normal stop.
+# 5. Closing the window is the program's normal stop.
 "$probe" close "$window" || fail "cannot send the close request"
 ended_with 0 "its window was closed"
 cmp -s "$work/stdout" "$work/closing.txt" || fail "closing the window printed [$(cat "$work/stdout")]"
 
-# 7. So is SIGTERM. Before it, a pictures folder whose status cannot be read
+# 6. So is SIGTERM. Before it, a pictures folder whose status cannot be read
 # (under a symbolic-link loop) gives way to the current folder.
 mkdir -p "$work/config"
 ln -s loop "$work/loop"
@@ -198,7 +224,7 @@ kill -TERM "$pid"
 ended_with 0 "SIGTERM"
 cmp -s "$work/stdout" "$work/closing.txt" || fail "SIGTERM printed [$(cat "$work/stdout")]"
 
-# 8. No display: one line on standard error, status 1, at once.
+# 7. No display: one line on standard error, status 1, at once.
 (cd "$work/run" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
 pid=$!
 ended_with 1 "starting with no display"

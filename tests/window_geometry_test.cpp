@@ -2,14 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <mutex>
-#include <set>
-#include <thread>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "frame_conversion.h"
+#include "golden_screens.h"
+#include "screenshot.h"
+#include "sharp_golden.h"
 #include "window_geometry.h"
 
 namespace {
@@ -230,26 +231,11 @@ TEST(Conversion, OutputRowsOfScreenRows) {
         {{0, 0, 320, 240}, 1, 1, 0, 1},        {{0, 0, 320, 240}, 0, 3, 0, 2},
     };
     for (const RowsCase& c : cases) {
-        const screen::RowSpan rows = screen::output_rows(c.picture, c.first_row, c.last_row);
+        const screen::Span rows = screen::output_rows(c.picture, c.first_row, c.last_row);
         EXPECT_EQ(rows.first, c.first)
             << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
         EXPECT_EQ(rows.count, c.count)
             << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
-    }
-}
-
-// Columns as rows: at a whole scale each screen column's block; between whole
-// scales the blended output columns at either edge as well.
-TEST(Conversion, OutputColumnsOfScreenColumns) {
-    const RowsCase cases[] = {
-        {{0, 0, 1280, 960}, 17, 623, 34, 1214}, {{0, 0, 1280, 960}, 0, 639, 0, 1280},
-        {{0, 0, 640, 480}, 5, 5, 5, 1},         {{0, 0, 920, 690}, 1, 1, 1, 2},
-        {{0, 0, 320, 240}, 1, 1, 0, 1},
-    };
-    for (const RowsCase& c : cases) {
-        const screen::RowSpan columns = screen::output_columns(c.picture, c.first_row, c.last_row);
-        EXPECT_EQ(columns.first, c.first) << "columns " << c.first_row << "-" << c.last_row;
-        EXPECT_EQ(columns.count, c.count) << "columns " << c.first_row << "-" << c.last_row;
     }
 }
 
@@ -415,103 +401,41 @@ TEST(SharpConversion, ARowRangeGivesWhatAWholeConversionGives) {
     }
 }
 
-// Changed columns rewrite every output pixel that shows them, the blended
-// ones beside them and between rows included; below half size some columns
-// are not shown at all. The result is that of a whole conversion.
-TEST(SharpConversion, ChangedColumnsGiveWhatAWholeConversionGives) {
-    struct Change {
-        int first_row, last_row, first_column, last_column;
-    };
-    const Change changes[] = {{100, 110, 0, 639}, {100, 110, 17, 17}, {41, 407, 300, 301},
-                              {0, 0, 639, 639},   {479, 479, 0, 0},   {200, 203, 1, 2}};
-    const auto colours = rgb_colours();
-    for (const Change& change : changes) {
-        auto before = pattern();
-        auto after = before;
-        screen::ChangedColumns changed{};
-        for (int y = change.first_row; y <= change.last_row; ++y) {
-            for (int x = change.first_column; x <= change.last_column; ++x)
-                after[static_cast<std::size_t>(y * screen_width + x)] ^= 9;
-            changed[static_cast<std::size_t>(y)] = {change.first_column, change.last_column};
+// The motion page at 920 x 690, every blended pixel rounded as the golden
+// picture has it. A picture that differs is written beside the test's output.
+TEST(SharpConversion, TheMotionPageAt920x690IsItsGoldenPicture) {
+    namespace fs = std::filesystem;
+    screen::Pixels pixels{};
+    std::string error;
+    ASSERT_TRUE(screen::read_png((golden::golden_dir() / golden::sharp_source).string(), &pixels, &error))
+        << error;
+    const screen::RgbPicture scaled =
+        golden::scaled_picture(pixels, golden::sharp_width, golden::sharp_height);
+    const std::string golden_png = (golden::golden_dir() / golden::sharp_golden).string();
+    const fs::path actual = fs::absolute("quovelin_motion_920x690.actual.png");
+    fs::remove(actual);
+    screen::RgbPicture expected;
+    if (!screen::read_rgb_png(golden_png, &expected, &error)) {
+        ADD_FAILURE() << error << " (tools/update_golden.sh writes it)";
+    } else if (expected == scaled) {
+        return;
+    } else if (expected.width != scaled.width || expected.height != scaled.height) {
+        ADD_FAILURE() << golden_png << " is " << expected.width << "x" << expected.height;
+    } else {
+        long differing = 0, first = -1;
+        for (std::size_t i = 0; i < scaled.bytes.size(); i += 3) {
+            if (std::equal(scaled.bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                           scaled.bytes.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                           expected.bytes.begin() + static_cast<std::ptrdiff_t>(i)))
+                continue;
+            if (first < 0) first = static_cast<long>(i / 3);
+            ++differing;
         }
-        for (const Rect picture : {Rect{0, 0, 920, 690}, Rect{240, 0, 1440, 1080}, Rect{0, 0, 1280, 960},
-                                   Rect{0, 0, 320, 240}, Rect{0, 0, 256, 192}, Rect{3, 1, 641, 481}}) {
-            Output partial(picture.x + picture.width, picture.y + picture.height),
-                whole(picture.x + picture.width, picture.y + picture.height);
-            screen::convert_frame(before, colours, partial.pixels.data(), partial.width, picture);
-            screen::convert_frame(after, colours, partial.pixels.data(), partial.width, picture,
-                                  change.first_row, change.last_row, &changed);
-            screen::convert_frame(after, colours, whole.pixels.data(), whole.width, picture);
-            EXPECT_EQ(partial.pixels, whole.pixels)
-                << picture.width << "x" << picture.height << " rows " << change.first_row << "-"
-                << change.last_row << " columns " << change.first_column << "-" << change.last_column;
-        }
+        ADD_FAILURE() << differing << " pixels differ from " << golden_png << ", the first at ("
+                      << first % scaled.width << ", " << first / scaled.width << ")";
     }
-}
-
-}  // namespace
-
-namespace {
-
-// Rows shared out between the caller and the helpers: every row once, in
-// consecutive parts, on more than one thread when there are enough rows.
-TEST(RowWorkers, EveryRowIsWorkedOnceAndLargeRunsAreSharedOut) {
-    for (int helpers = 0; helpers <= screen::RowWorkers::max_helpers; ++helpers) {
-        screen::RowWorkers workers(helpers);
-        for (const int count : {0, 1, 47, 95, 96, 500, 960, 1081}) {
-            std::vector<std::atomic<int>> visits(static_cast<std::size_t>(count + 10));
-            std::mutex mutex;
-            std::set<std::thread::id> threads;
-            workers.run(10, count, [&](int first, int part) {
-                for (int row = first; row < first + part; ++row) ++visits[static_cast<std::size_t>(row)];
-                std::lock_guard lock(mutex);
-                threads.insert(std::this_thread::get_id());
-            });
-            int wrong = 0;
-            for (int row = 0; row < count + 10; ++row)
-                wrong += visits[static_cast<std::size_t>(row)] != (row >= 10 ? 1 : 0);
-            EXPECT_EQ(wrong, 0) << helpers << " helpers, " << count << " rows";
-            const int expected_threads =
-                std::clamp(count / screen::RowWorkers::min_rows_per_part, count > 0 ? 1 : 0, helpers + 1);
-            EXPECT_EQ(static_cast<int>(threads.size()), expected_threads)
-                << helpers << " helpers, " << count << " rows";
-        }
-    }
-}
-
-// Each output row comes from the screen alone: shared out between threads,
-// a conversion gives what one thread gives, at every kind of scale, whole or
-// by changed columns.
-TEST(RowWorkers, ASharedOutConversionGivesWhatOneThreadGives) {
-    auto before = pattern();
-    auto after = before;
-    screen::ChangedColumns changed{};
-    for (int y = 30; y <= 420; ++y) {
-        for (int x = 17 + y % 5; x <= 600 - y % 7; ++x)
-            after[static_cast<std::size_t>(y * screen_width + x)] ^= 9;
-        changed[static_cast<std::size_t>(y)] = {17 + y % 5, 600 - y % 7};
-    }
-    const auto colours = rgb_colours();
-    for (int helpers = 1; helpers <= screen::RowWorkers::max_helpers; ++helpers) {
-        screen::RowWorkers workers(helpers);
-        for (const Rect picture : {Rect{0, 0, 1280, 960}, Rect{240, 0, 1440, 1080}, Rect{0, 0, 920, 690},
-                                   Rect{0, 0, 1920, 1440}, Rect{3, 1, 641, 481}, Rect{0, 0, 320, 240}}) {
-            for (const bool by_columns : {false, true}) {
-                Output shared(picture.x + picture.width, picture.y + picture.height),
-                    alone(picture.x + picture.width, picture.y + picture.height);
-                const screen::ChangedColumns* columns = by_columns ? &changed : nullptr;
-                screen::convert_frame(before, colours, shared.pixels.data(), shared.width, picture, 0,
-                                      screen_height - 1, nullptr, &workers);
-                screen::convert_frame(after, colours, shared.pixels.data(), shared.width, picture, 30, 420,
-                                      columns, &workers);
-                screen::convert_frame(before, colours, alone.pixels.data(), alone.width, picture);
-                screen::convert_frame(after, colours, alone.pixels.data(), alone.width, picture, 30, 420,
-                                      columns);
-                EXPECT_EQ(shared.pixels, alone.pixels) << helpers << " helpers, " << picture.width << "x"
-                                                       << picture.height << (by_columns ? " by columns" : "");
-            }
-        }
-    }
+    ASSERT_TRUE(screen::write_rgb_png(scaled, actual.string(), &error)) << error;
+    ADD_FAILURE() << "this conversion's picture: " << actual.string();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 //                                                 of the screens; prints its number
 //   window_probe png PNG RAW                      a 640 x 480 PNG shows the screen
 //   window_probe close WINDOW                     sends WM_DELETE_WINDOW
+//   window_probe lit WINDOW X Y W H               prints how many pixels of the
+//                                                 rectangle are not black
 //
 // RAW files hold 640 x 480 colour numbers, row by row (lorpavin-replay --raw).
 // The window must show the screen as large as it fits, centred, every screen
@@ -234,6 +236,19 @@ int size(Window window) {
     return 0;
 }
 
+int lit(Window window, int x, int y, int w, int h) {
+    Display* display = open_display();
+    Picture picture;
+    if (!capture(display, window, &picture)) return 1;
+    XCloseDisplay(display);
+    long count = 0;
+    for (int py = std::max(0, y); py < std::min(picture.h, y + h); ++py)
+        for (int px = std::max(0, x); px < std::min(picture.w, x + w); ++px)
+            if (!(picture.at(px, py) == Rgb{0, 0, 0})) ++count;
+    std::printf("%ld\n", count);
+    return 0;
+}
+
 int match(Window window, long timeout_ms, const std::vector<ScreenColours>& screens) {
     Display* display = open_display();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -317,6 +332,10 @@ int main(int argc, char** argv) {
         for (int i = 4; i < argc; ++i) screens.push_back(read_raw(argv[i]));
         return match(window_id(argv[2]), std::strtol(argv[3], nullptr, 10), screens);
     }
-    std::fprintf(stderr, "usage: window_probe size|match|png|close ...\n");
+    if (command == "lit" && argc == 7) {
+        auto number = [&](int i) { return static_cast<int>(std::strtol(argv[i], nullptr, 10)); };
+        return lit(window_id(argv[2]), number(3), number(4), number(5), number(6));
+    }
+    std::fprintf(stderr, "usage: window_probe size|match|png|close|lit ...\n");
     return 2;
 }

@@ -72,6 +72,34 @@ TEST(ScreenshotFolders, ThePicturesFolderFirstThenTheCurrentFolder) {
     EXPECT_EQ(screen::screenshot_folders(lookup), (std::vector<fs::path>{dir.path() / "home" / "Bilder"}));
 }
 
+// Without HOME there is no home folder to find the pictures folder from: no
+// ~/.config/user-dirs.dirs (not one in the current folder's .config), no
+// $HOME/... setting; the current folder takes the picture.
+TEST(ScreenshotFolders, WithoutAHomeOnlyTheCurrentFolder) {
+    testing_support::TempDir dir;
+    fs::create_directories(dir.path() / "here" / ".config");
+    dir.write("here/.config/user-dirs.dirs",
+              "XDG_PICTURES_DIR=\"" + (dir.path() / "shots").string() + "\"\n");
+    testing_support::InDirectory in_dir(dir.path() / "here");
+    const char* saved_home = std::getenv("HOME");
+    const std::string home = saved_home ? saved_home : "";
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_PICTURES_DIR");
+    const PicturesLookup lookup = PicturesLookup::from_environment();
+    if (saved_home) setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(screen::screenshot_folders(lookup), std::vector<fs::path>{dir.path() / "here"});
+    for (const char* value : {"$HOME/Shots", "$HOME"}) {
+        PicturesLookup with_value = lookup;
+        with_value.pictures_value = value;
+        EXPECT_EQ(screen::screenshot_folders(with_value), std::vector<fs::path>{dir.path() / "here"})
+            << value;
+        EXPECT_EQ(screen::pictures_dir_setting("XDG_PICTURES_DIR=\"" + std::string(value) + "\"\n", ""),
+                  std::nullopt)
+            << value;
+    }
+}
+
 // A user-dirs.dirs that is no plain file (a named pipe nobody writes to, an
 // endless device, a folder) says nothing, at once.
 TEST(ScreenshotFolders, AUserDirsFileThatIsNoPlainFileSaysNothing) {

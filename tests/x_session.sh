@@ -46,7 +46,9 @@ require_x_tools() {
 
 # Starts Xvfb with one screen of the given size (1920x1080x24 unless given)
 # and points DISPLAY, SDL and the bell at it: SDL's silent audio driver
-# makes the tones and sounds nothing.
+# makes the tones and sounds nothing. The session is the test's own, as a
+# desktop without a session bus has it: no bus address, an empty runtime
+# folder, no Wayland display.
 start_xvfb() {  # [SCREEN [XVFB_ARGUMENTS...]]
     local screen=${1:-1920x1080x24}
     shift || true
@@ -57,7 +59,9 @@ start_xvfb() {  # [SCREEN [XVFB_ARGUMENTS...]]
     for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
     [ -s "$work/display" ] || fail "Xvfb did not start (screen $screen)"
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER DBUS_SESSION_BUS_ADDRESS
+    mkdir -p -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
     export SDL_AUDIODRIVER=dummy
 }
 

@@ -6,6 +6,7 @@
 #include "font_file.h"
 #include "number_model.h"
 #include "screen_services.h"
+#include "screen_texts.h"
 
 namespace textdisplay {
 
@@ -29,6 +30,8 @@ void draw_text(std::string_view text, float x, float y) {
             }
         }
     }
+    screen::label_drawn(text.substr(0, length), x, y,
+                        {character_advance, static_cast<int>(glyph_columns), static_cast<int>(glyph_rows)});
 }
 
 void draw_centred(std::string_view text, float row) {

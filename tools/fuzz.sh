@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The long fuzz run: builds the fuzz targets with clang and the sanitizers in
-# build-fuzz, then runs all of them at once for SECONDS seconds each (600 when
-# not given). Each works on a scratch corpus in build-fuzz, seeded from
+# build-fuzz (the fuzz preset), then runs all of them at once for SECONDS
+# seconds each (600 when not given). Each works on a scratch corpus in build-fuzz, seeded from
 # tests/fuzz/corpus/; a crashing input is kept there and named in the output.
 #
 #   tools/fuzz.sh [SECONDS]
@@ -14,8 +14,6 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DLORPAVIN_SANITIZE=ON \
-    -DLORPAVIN_FUZZ=ON -DLORPAVIN_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_targets
-cd build-fuzz
-LORPAVIN_FUZZ_SECONDS=$seconds ctest -L fuzz -j 4 --timeout $((seconds + 300)) --output-on-failure -V
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+LORPAVIN_FUZZ_SECONDS=$seconds ctest --preset fuzz -j 4 --timeout $((seconds + 300)) -V

@@ -14,6 +14,7 @@
 #include "darnepok.h"
 #include "headless_display.h"
 #include "quovelin.h"
+#include "screen_texts.h"
 #include "screenshot.h"
 
 namespace replay {
@@ -30,11 +31,12 @@ struct Options {
     bool clock_given = false;
     std::string png;
     std::string raw;
+    std::string text;
 };
 
 constexpr const char* usage =
     "usage: lorpavin-replay PROGRAM [--keys SCRIPT | --keys-file FILE] [--dir DIR] "
-    "[--clock HH:MM:SS.CC] [--png FILE] [--raw FILE]";
+    "[--clock HH:MM:SS.CC] [--png FILE] [--raw FILE] [--text FILE]";
 
 // A recording is a few bytes a key: anything larger is not one.
 constexpr std::uintmax_t largest_key_file = 8 * 1024 * 1024;
@@ -64,7 +66,8 @@ Options parse(const std::vector<std::string>& arguments) {
         if (i + 1 >= arguments.size()) throw std::invalid_argument(flag + " needs a value");
         const std::string& value = arguments[i + 1];
         if (!given.insert(flag).second) throw std::invalid_argument(flag + " given twice");
-        const bool names_a_file = flag == "--keys-file" || flag == "--png" || flag == "--raw";
+        const bool names_a_file =
+            flag == "--keys-file" || flag == "--png" || flag == "--raw" || flag == "--text";
         if (names_a_file && value.empty()) throw std::invalid_argument(flag + " needs a file name");
         if (flag == "--dir" && value.empty()) throw std::invalid_argument("--dir needs a folder name");
         if (flag == "--keys") {
@@ -86,6 +89,8 @@ Options parse(const std::vector<std::string>& arguments) {
             options.png = value;
         } else if (flag == "--raw") {
             options.raw = value;
+        } else if (flag == "--text") {
+            options.text = value;
         } else {
             throw std::invalid_argument("unknown option " + flag);
         }
@@ -169,6 +174,20 @@ screen::KeyScript script_of(Options& options, std::ostream& err) {
     }
 }
 
+bool write_text_file(const std::string& text, const std::string& path, std::string* error) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) *error = "cannot write " + path;
+    return static_cast<bool>(file);
+}
+
+// A snapshot to a .txt file is the screen's text; any other, its picture.
+bool write_snapshot(const screen::Pixels& pixels, const std::string& path, std::string* error) {
+    if (path.ends_with(".txt")) return write_text_file(screen::screen_text(), path, error);
+    return screen::write_screen(pixels, path, error);
+}
+
 std::string absolute(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
 }
@@ -221,13 +240,14 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
         return 2;
     }
     const std::string png = absolute(options.png), raw = absolute(options.raw);
+    const std::string text = options.text == "-" ? options.text : absolute(options.text);
     const auto here = std::filesystem::current_path();
 
     screen::HeadlessDisplay display(std::move(script), options.clock);
     // Snapshot files are named relative to where the tool was started.
     display.set_snapshot_writer(
         [&here](const screen::Pixels& pixels, const std::string& path, std::string* error) {
-            return screen::write_screen(pixels, (here / path).string(), error);
+            return write_snapshot(pixels, (here / path).string(), error);
         });
     int status = 0;
     try {
@@ -254,6 +274,12 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
             err << "lorpavin-replay: " << error << "\n";
             return 2;
         }
+    }
+    if (text == "-") {
+        out << screen::screen_text();
+    } else if (!text.empty() && !write_text_file(screen::screen_text(), text, &error)) {
+        err << "lorpavin-replay: " << error << "\n";
+        return 2;
     }
     return report_unused(display.script(), display.tokens_used(), err) ? 2 : 0;
 }

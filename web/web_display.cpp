@@ -6,10 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "canvas_picture.h"
 #include "code_page.h"
+#include "page_texts.h"
 #include "screen_services.h"
+#include "screen_texts.h"
 #include "text_screen.h"
 #include "web_keys.h"
 
@@ -22,7 +26,14 @@ bool new_start_asked = false;
 // What the page does with a key event; the values page.js knows.
 constexpr int until_key = -1;
 
-enum PageAction { page_ignores = 0, page_keeps = 1, page_passes_on = 2, full_screen = 3, screenshot = 4 };
+enum PageAction {
+    page_ignores = 0,
+    page_keeps = 1,
+    page_passes_on = 2,
+    full_screen = 3,
+    screenshot = 4,
+    copy_text = 5
+};
 
 }  // namespace
 
@@ -41,6 +52,7 @@ EM_JS(int, page_time_of_day, (), {
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
            Math.floor(now.getMilliseconds() / 10);
 });
+EM_JS(void, page_texts, (const char* json), { Module.lorpavinPage.texts(UTF8ToString(json)); });
 EM_JS(void, page_beep, (), { Module.lorpavinPage.beep(); });
 EM_JS(void, page_report_line, (const char* utf8), { console.error(UTF8ToString(utf8)); });
 EM_JS(void, page_program_running, (int running, int status), {
@@ -62,6 +74,8 @@ EMSCRIPTEN_KEEPALIVE int lorpavin_key_down(const char* code, const char* key, in
             return full_screen;
         case web::KeyAction::screenshot:
             return screenshot;
+        case web::KeyAction::copy_text:
+            return copy_text;
         case web::KeyAction::none:
             break;
     }
@@ -124,7 +138,7 @@ void WebDisplay::note_change() {
 // reading comes about when the interval will be up at the pace of the drawing
 // so far, but at most max_draws_between_looks operations later.
 void WebDisplay::drew() {
-    drew_since_poll_ = true;
+    wait_policy_.drew();
     if (!changed_) {
         note_change();
         return;
@@ -152,9 +166,13 @@ void WebDisplay::present() {
     changed_ = false;
     if (graphics_) {
         show(screen::pixels().data(), screen::screen_width, screen::screen_height);
+        show_texts();
     } else {
-        const TextScreenPixels text = draw_text_screen(text_screen_rows_for(text_));
+        const std::vector<std::string> rows = text_screen_rows_for(text_);
+        const TextScreenPixels text = draw_text_screen(rows);
         show(text.data(), text_screen_width, text_screen_height);
+        page_texts(page_texts_json(text_screen_texts(rows), text_screen_text(rows)).c_str());
+        texts_shown_.reset();
     }
 }
 
@@ -164,6 +182,14 @@ void WebDisplay::show(const std::uint8_t* pixels, int width, int height) {
     page_show(frame_at_own_size(), width, height);
 }
 
+// The page's text layer follows the screen's texts, and only when they change.
+void WebDisplay::show_texts() {
+    const std::uint64_t version = screen::shown_texts_version();
+    if (texts_shown_ == version) return;
+    texts_shown_ = version;
+    page_texts(page_texts_json(screen::shown_texts(), screen::screen_text()).c_str());
+}
+
 void WebDisplay::take_keys(screen::KeyBuffer& buffer) {
     while (!arrived.empty()) {
         buffer.push_back(std::move(arrived.front()));
@@ -171,30 +197,23 @@ void WebDisplay::take_keys(screen::KeyBuffer& buffer) {
     }
 }
 
-// A poll right after drawing belongs to a busy program: it gets what has
-// arrived and goes on, showing its drawing only when that is due. A poll with
-// nothing drawn since the last one belongs to a waiting program: the page shows the
-// screen and the program sleeps until a key comes; when it reads the clock as
-// it waits, at most until its announced change by the clock, or idle_wait_ms.
+// A busy program's poll (see screen::WaitPolicy) shows its drawing only when
+// that is due; a waiting program's poll shows the screen and hands control to
+// the browser for the wait.
 void WebDisplay::collect_keys(screen::KeyBuffer& buffer) {
-    const bool busy = drew_since_poll_, read_clock = read_clock_;
-    const std::optional<double> clock_change_in = clock_change_in_;
-    drew_since_poll_ = read_clock_ = false;
-    clock_change_in_.reset();
+    const screen::WaitPolicy::Poll poll = wait_policy_.poll();
     take_keys(buffer);
-    if (busy) {
+    if (poll.busy) {
         show_if_due();
     } else {
         present();
-        if (buffer.empty()) {
-            page_wait(read_clock ? screen::clock_wait_ms(clock_change_in, idle_wait_ms) : until_key, 1);
-        }
+        if (buffer.empty()) page_wait(poll.wait_ms, 1);
     }
     take_keys(buffer);
 }
 
 int WebDisplay::time_of_day_hundredths() {
-    read_clock_ = true;
+    wait_policy_.read_clock();
     return page_time_of_day();
 }
 
@@ -216,18 +235,18 @@ void WebDisplay::write_error(std::string_view text) {
     }
 }
 
-// The fatal report's key: after a short pause in which keys are discarded too.
+// The fatal report's key: after a short pause in which keys are discarded
+// too. The key is left in the buffer.
 void WebDisplay::wait_for_key(screen::KeyBuffer& buffer) {
     note_change();
     present();
-    page_wait(report_pause_ms, 0);
+    page_wait(screen::WaitPolicy::report_pause_ms, 0);
     arrived.clear();
     buffer.clear();
     while (buffer.empty()) {
         page_wait(until_key, 1);
         take_keys(buffer);
     }
-    buffer.pop_front();
 }
 
 void WebDisplay::wait_for_new_start(int exit_status) {

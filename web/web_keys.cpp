@@ -78,6 +78,9 @@ KeyMeaning meaning(const BrowserKey& press) {
     const bool shift = press.modifiers & modifier::shift;
     if (press.code == "PrintScreen") return {KeyAction::screenshot, {}, false};
     if (alt && is_enter(press.code)) return {KeyAction::toggle_full_screen, {}, false};
+    const bool insert = press.code == "Insert" || (press.code == "Numpad0" && press.key == "Insert");
+    const bool letter_c = press.key == "c" || press.key == "C";
+    if (ctrl && !alt && (insert || (shift && letter_c))) return {KeyAction::copy_text, {}, false};
     if (shift && press.code == "Tab")
         return extended(screen::scan::back_tab);  // Shift+Tab has a scan code of its own
     if (const KeyCode* entry = find(character_keys, press.code)) return key(std::string(1, entry->value));

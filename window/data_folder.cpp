@@ -1,47 +1,58 @@
 #include "data_folder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include "program_files.h"
 
 namespace screen {
 
-namespace fs = std::filesystem;
+namespace {
+
+std::string names(const std::vector<std::string_view>& files) {
+    std::string text;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) text += i + 1 == files.size() ? " and " : ", ";
+        text += files[i];
+    }
+    return text;
+}
+
+}  // namespace
 
 std::optional<std::string> missing_file_notice(std::string_view program,
                                                std::span<const std::string_view> files,
-                                               const fs::path& folder,
-                                               const std::optional<fs::path>& installed_data) {
+                                               const std::string& folder,
+                                               const std::optional<std::string>& data) {
+    const std::string name(program);
+    std::vector<std::string_view> from_data;
     for (std::string_view file : files) {
-        std::error_code error;
-        if (fs::exists(folder / file, error) || error) continue;
-        const std::string name(program);
-        return name + ": " + std::string(file) + " is not in " + folder.string() + ", the folder " + name +
-               " was started in; " +
-               (installed_data ? "start it in its data folder, " + installed_data->string()
-                               : std::string("start it in the folder that holds its files"));
-    }
-    return std::nullopt;
-}
-
-std::optional<fs::path> installed_data_folder(const fs::path& executable, std::string_view file) {
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(executable.parent_path() / LORPAVIN_DATA_FROM_BIN, error);
-    if (error || !fs::is_regular_file(folder / file, error)) return std::nullopt;
-    return folder;
-}
-
-void note_missing_files(std::string_view program, std::span<const std::string_view> files) {
-    std::error_code error;
-    const fs::path folder = fs::current_path(error);
-    if (error) return;
-    for (std::string_view file : files) {
-        const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-        const auto installed = error ? std::nullopt : installed_data_folder(executable, file);
-        if (auto line = missing_file_notice(program, {&file, 1}, folder, installed)) {
-            std::fprintf(stderr, "%s\n", line->c_str());
-            return;
+        if (!nothing_named(folder + "/" + std::string(file))) continue;
+        if (!data) {
+            return name + ": " + std::string(file) + " is not in " + folder + ", the folder " + name +
+                   " was started in; start it in the folder that holds its files";
         }
+        if (nothing_named(*data + "/" + std::string(file))) {
+            return name + ": " + std::string(file) + " is neither in " + folder + ", the folder " + name +
+                   " was started in, nor in its data folder " + *data;
+        }
+        from_data.push_back(file);
     }
+    if (from_data.empty()) return std::nullopt;
+    return name + ": reads " + names(from_data) + " from its data folder " + *data + " (not in " + folder +
+           ", the folder it was started in)";
+}
+
+void use_installed_data_folder(std::string_view program, std::span<const std::string_view> files) {
+    const std::optional<std::string> data = installed_data_folder();
+    if (data) set_data_folder(*data);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return;
+    if (const auto line = missing_file_notice(program, files, folder.string(), data))
+        std::fprintf(stderr, "%s\n", line->c_str());
 }
 
 }  // namespace screen

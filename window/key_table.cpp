@@ -68,6 +68,9 @@ KeyMeaning key_meaning(const KeyPress& press) {
     if (press.scancode == SDL_SCANCODE_PRINTSCREEN || press.scancode == SDL_SCANCODE_F12)
         return {KeyAction::screenshot, {}};
     if (alt && is_enter(press.scancode)) return {KeyAction::toggle_full_screen, {}};
+    const bool insert = press.scancode == SDL_SCANCODE_INSERT ||
+                        (press.scancode == SDL_SCANCODE_KP_0 && !(press.modifiers & KMOD_NUM));
+    if (ctrl && !alt && (insert || (shift && press.keycode == SDLK_c))) return {KeyAction::copy_text, {}};
     if (shift && press.scancode == SDL_SCANCODE_TAB) return extended(scan::back_tab);
     if (const KeyCode* entry = find(character_keys, press.scancode)) return key(std::string(1, entry->code));
     if (const KeyCode* entry = find(extended_keys, press.scancode)) return extended(entry->code);

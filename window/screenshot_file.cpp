@@ -48,8 +48,10 @@ std::string read_text(const fs::path& path) {
 std::optional<fs::path> dir_value(std::string value, const fs::path& home) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
-    if (value == "$HOME") return home;
-    if (value.rfind("$HOME/", 0) == 0) return home / value.substr(6);
+    // Without a home folder, a folder named from it is none.
+    if (value == "$HOME") return home.empty() ? std::nullopt : std::optional(home);
+    if (value.rfind("$HOME/", 0) == 0)
+        return home.empty() ? std::nullopt : std::optional(home / value.substr(6));
     if (!value.empty() && value.front() == '/') return fs::path(value);
     return std::nullopt;
 }
@@ -84,7 +86,13 @@ std::optional<fs::path> claim_name(const fs::path& folder, const std::string& ba
 PicturesLookup PicturesLookup::from_environment() {
     PicturesLookup lookup;
     lookup.home = environment("HOME").value_or("");
-    lookup.config_home = environment("XDG_CONFIG_HOME").value_or((lookup.home / ".config").string());
+    // A relative setting is none, and without HOME there is no ~/.config.
+    const std::optional<std::string> config = environment("XDG_CONFIG_HOME");
+    if (config && !config->empty() && config->front() == '/') {
+        lookup.config_home = *config;
+    } else if (!lookup.home.empty()) {
+        lookup.config_home = lookup.home / ".config";
+    }
     lookup.pictures_value = environment("XDG_PICTURES_DIR");
     std::error_code ignored;
     lookup.current = fs::current_path(ignored);
@@ -107,8 +115,9 @@ std::optional<fs::path> pictures_dir_setting(const std::string& user_dirs, const
 }
 
 std::vector<fs::path> screenshot_folders(const PicturesLookup& lookup) {
-    std::optional<fs::path> pictures =
-        pictures_dir_setting(read_text(lookup.config_home / "user-dirs.dirs"), lookup.home);
+    std::optional<fs::path> pictures;
+    if (!lookup.config_home.empty())
+        pictures = pictures_dir_setting(read_text(lookup.config_home / "user-dirs.dirs"), lookup.home);
     if (!pictures && lookup.pictures_value) pictures = dir_value(*lookup.pictures_value, lookup.home);
     if (!pictures && !lookup.home.empty()) pictures = lookup.home / "Pictures";
     std::vector<fs::path> folders;

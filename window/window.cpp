@@ -80,26 +80,17 @@ bool byte_channels(const SDL_PixelFormat* format) {
     return format->BytesPerPixel == 4 && byte(format->Rmask) && byte(format->Gmask) && byte(format->Bmask);
 }
 
-// The columns of screen row y that differ between two screens.
-ColumnSpan changed_columns(const Pixels& now, const Pixels& before, int y) {
-    const std::uint8_t* a = now.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
-    const std::uint8_t* b = before.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
-    if (std::memcmp(a, b, screen_width) == 0) return {};
-    // Eight pixels at a time up to the words that differ, then pixel by pixel
-    // inside them.
-    static_assert(screen_width % 8 == 0);
-    auto word = [](const std::uint8_t* p, int x) {
-        std::uint64_t w;
-        std::memcpy(&w, p + x, sizeof w);
-        return w;
+// The rows that differ between two screens, first to last.
+Span changed_rows(const Pixels& now, const Pixels& before) {
+    auto same = [&](int y) {
+        const auto offset = static_cast<std::ptrdiff_t>(y) * screen_width;
+        return std::memcmp(now.data() + offset, before.data() + offset, screen_width) == 0;
     };
-    int first = 0, last = screen_width - 8;
-    while (word(a, first) == word(b, first)) first += 8;
-    while (word(a, last) == word(b, last)) last -= 8;
-    last += 7;
-    while (a[first] == b[first]) ++first;
-    while (a[last] == b[last]) --last;
-    return {first, last};
+    int first = 0, last = screen_height - 1;
+    while (first < screen_height && same(first)) ++first;
+    if (first == screen_height) return {};
+    while (same(last)) --last;
+    return {first, last - first + 1};
 }
 
 }  // namespace
@@ -228,45 +219,18 @@ bool Window::present(const Pixels& pixels) {
         painted_height_ = surface->h;
         repaint_ = true;
     }
-    int first_row = 0, last_row = screen_height - 1;
-    ChangedColumns changed;
-    if (!repaint_) {
-        // The first and last rows that differ from what is shown.
-        auto row_unchanged = [&](int y) {
-            const auto offset = static_cast<std::ptrdiff_t>(y) * screen_width;
-            return std::memcmp(pixels.data() + offset, shown_.data() + offset, screen_width) == 0;
-        };
-        while (first_row < screen_height && row_unchanged(first_row)) ++first_row;
-        if (first_row == screen_height) return false;
-        while (row_unchanged(last_row)) --last_row;
-    }
-    if (!repaint_ && converts_while_comparing(surface, picture)) {
-        // Each thread finds the changed columns of its screen rows and converts
-        // them: at a whole scale a screen row's output rows are its own.
-        auto* output = static_cast<std::uint32_t*>(surface->pixels);
-        row_workers_.run(first_row, last_row - first_row + 1, [&](int first, int count) {
-            for (int y = first; y < first + count; ++y)
-                changed[static_cast<std::size_t>(y)] = changed_columns(pixels, shown_, y);
-            convert_frame(pixels, colours_, output, surface->pitch / 4, picture, first, first + count - 1,
-                          &changed);
-        });
-        show(surface, surface, picture, first_row, last_row, &changed);
-    } else {
-        if (!repaint_) {
-            for (int y = first_row; y <= last_row; ++y)
-                changed[static_cast<std::size_t>(y)] = changed_columns(pixels, shown_, y);
-        }
-        put(surface, picture, pixels, first_row, last_row, repaint_ ? nullptr : &changed);
-    }
-    const auto row_offset = static_cast<std::ptrdiff_t>(first_row) * screen_width;
+    const Span rows = repaint_ ? Span{0, screen_height} : changed_rows(pixels, shown_);
+    if (rows.empty()) return false;
+    put(surface, picture, pixels, rows);
+    const auto row_offset = static_cast<std::ptrdiff_t>(rows.first) * screen_width;
     std::memcpy(shown_.data() + row_offset, pixels.data() + row_offset,
-                static_cast<std::size_t>(last_row - first_row + 1) * screen_width);
+                static_cast<std::size_t>(rows.count) * screen_width);
+    show_notice(surface, picture);
     ++presents_;
     return true;
 }
 
-void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row,
-                 const ChangedColumns* changed_columns) {
+void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows) {
     SDL_Surface* output = output_for(surface, picture);
     if (!output) return;
     if (output->format->format != colours_format_) {
@@ -277,41 +241,19 @@ void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int f
     }
     const Rect target = output == surface ? picture : Rect{0, 0, picture.width, picture.height};
     if (SDL_MUSTLOCK(output)) SDL_LockSurface(output);
-    // What the output shows of unchanged pixels is right already, unless it is
-    // the staging surface, which is blitted across by whole rows.
     convert_frame(pixels, colours_, static_cast<std::uint32_t*>(output->pixels), output->pitch / 4, target,
-                  first_row, last_row, output == surface ? changed_columns : nullptr, &row_workers_);
+                  rows.first, rows.last());
     if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
-    show(surface, output, picture, first_row, last_row, changed_columns);
+    show(surface, output, picture, rows);
 }
 
-// The window's own 32-bit surface at a whole scale, with the colours made for it.
-bool Window::converts_while_comparing(SDL_Surface* surface, Rect picture) const {
-    return picture.width % screen_width == 0 &&
-           picture.height == picture.width / screen_width * screen_height && byte_channels(surface->format) &&
-           !SDL_MUSTLOCK(surface) && surface != x11_frame_ && surface->format->format == colours_format_;
-}
-
-// Hands the converted rows first_row to last_row to the display.
-void Window::show(SDL_Surface* surface, SDL_Surface* output, Rect picture, int first_row, int last_row,
-                  const ChangedColumns* changed_columns) {
-    // Only the columns that changed in some row go to the screen.
-    const RowSpan rows = output_rows(picture, first_row, last_row);
-    ColumnSpan columns{0, screen_width - 1};
-    if (changed_columns && !repaint_) {
-        columns = {screen_width, -1};
-        for (int y = first_row; y <= last_row; ++y) {
-            const ColumnSpan& c = (*changed_columns)[static_cast<std::size_t>(y)];
-            if (c.last < c.first) continue;
-            columns = {std::min(columns.first, c.first), std::max(columns.last, c.last)};
-        }
-    }
-    const RowSpan shown_columns = output_columns(picture, columns.first, columns.last);
-    const SDL_Rect changed{picture.x + shown_columns.first, picture.y + rows.first, shown_columns.count,
-                           rows.count};
+// Hands the converted screen rows to the display, across the picture.
+void Window::show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span screen_rows) {
+    const Span rows = output_rows(picture, screen_rows.first, screen_rows.last());
+    const SDL_Rect changed{picture.x, picture.y + rows.first, picture.width, rows.count};
     if (output != surface) {
         SDL_Rect place = changed;
-        SDL_Rect from{shown_columns.first, rows.first, shown_columns.count, rows.count};
+        SDL_Rect from{0, rows.first, picture.width, rows.count};
         SDL_BlitSurface(output, &from, surface, &place);
     }
     // After a repaint the bars go out too.

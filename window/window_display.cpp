@@ -9,6 +9,7 @@
 
 #include "bell.h"
 #include "key_table.h"
+#include "screen_texts.h"
 #include "screenshot_file.h"
 #include "terminal.h"
 #include "window.h"
@@ -40,7 +41,7 @@ struct sigaction saved_sigpipe {};
 }  // namespace
 
 WindowDisplay::WindowDisplay(PresentPacing::Now now)
-    : bell_(std::make_unique<Bell>()), pacing_(std::move(now)) {
+    : bell_(std::make_unique<Bell>()), now_(std::move(now)), pacing_(now_) {
     stop_signalled = 0;
     const struct sigaction action = stop_action();
     for (std::size_t i = 0; i < std::size(stop_signals); ++i)
@@ -95,7 +96,7 @@ void WindowDisplay::present() {
 
 void WindowDisplay::drew() {
     if (!window_) return;
-    drew_since_poll_ = true;
+    wait_policy_.drew();
     if (pacing_.changed()) present();
 }
 
@@ -103,7 +104,7 @@ void WindowDisplay::drew() {
 // events (closing, uncovering, resizing) are answered and the picture kept
 // up; keys stay queued for the program's next poll.
 void WindowDisplay::working() {
-    const auto now = PresentPacing::Clock::now();
+    const auto now = now_();
     if (window_ && now - last_working_events_ >= PresentPacing::frame_time) {
         last_working_events_ = now;
         SDL_PumpEvents();
@@ -121,13 +122,8 @@ void WindowDisplay::working() {
 
 bool WindowDisplay::stop_wanted() const { return close_requested_ || stop_signalled; }
 
-// A poll right after drawing belongs to a busy program: it gets what has
-// arrived and goes on, and the window is brought up to date only when a
-// change has waited a frame time. A poll with nothing drawn since the last one
-// belongs to a program back to waiting for a key: the window is brought up to
-// date and the poll sleeps until something comes. A program that read the
-// clock since its last poll may be waiting for a time (the calculator's
-// hints): its poll sleeps until the change it announced, or idle_wait.
+// A busy program's poll (see WaitPolicy) brings the window up to date only
+// when a change has waited a frame time.
 void WindowDisplay::collect_keys(KeyBuffer& buffer) {
     if (stop_wanted()) throw StopRequested{};
     if (!window_) {
@@ -136,39 +132,45 @@ void WindowDisplay::collect_keys(KeyBuffer& buffer) {
         if (stop_wanted()) throw StopRequested{};
         return;
     }
-    const bool busy = drew_since_poll_, read_clock = read_clock_;
-    const std::optional<double> clock_change_in = clock_change_in_;
-    drew_since_poll_ = read_clock_ = false;
-    clock_change_in_.reset();
-    if (busy) {
+    const WaitPolicy::Poll poll = wait_policy_.poll();
+    if (poll.busy) {
         take_events(buffer, true);
         if (pacing_.due()) present();
     } else {
-        const std::chrono::milliseconds by_clock{clock_wait_ms(clock_change_in, idle_wait.count())};
-        wait_for_events(buffer, read_clock ? by_clock : std::chrono::milliseconds{-1});
+        take_or_wait(buffer, std::chrono::milliseconds{poll.wait_ms});
     }
     if (stop_wanted()) throw StopRequested{};
 }
 
 // Brings the window up to date, takes what has arrived and, when nothing has,
-// sleeps until something comes or timeout passes (negative: no limit). On X11
-// the connection is only read when something can have come since it was last
-// read: a wake-up at the timeout then costs no more than the wait itself.
-void WindowDisplay::wait_for_events(KeyBuffer& buffer, std::chrono::milliseconds timeout) {
+// waits for events until timeout (negative: no limit) and takes what SDL
+// queued while it waited. On X11 the connection is only read when something
+// can have come since it was last read: a wake-up at the timeout then costs no
+// more than the wait itself.
+void WindowDisplay::take_or_wait(KeyBuffer& buffer, std::chrono::milliseconds timeout) {
     timeout = title_wait(timeout);
     present();
-    const bool on_x11 = x11_ && x11_->usable();
-    take_events(buffer, !on_x11 || !quiet_ || x11_->queued());
+    take_events(buffer, !x11_ || !x11_->usable() || !quiet_ || x11_->queued());
     if (!buffer.empty() || stop_wanted() || pacing_.pending()) return;
-    if (on_x11) {
+    wait_for_events(timeout);
+    take_events(buffer, false);
+}
+
+// Sleeps until the window system sends something, timeout passes (negative:
+// no limit) or a stop signal comes. The window display handles SIGINT,
+// SIGTERM and SIGHUP itself, with SDL's handlers turned off: SDL's know no
+// SIGHUP (the terminal closed) and come only with the window. A stop signal
+// therefore puts no quit event on SDL's queue, and SDL's own wait sleeps on
+// through a signal that put none there; a poll on the X server's connection
+// ends at it. Other video drivers get SDL's wait, never unlimited, so that a
+// stop is seen within sdl_wait_limit while the program waits for a key.
+void WindowDisplay::wait_for_events(std::chrono::milliseconds timeout) {
+    if (x11_ && x11_->usable()) {
         quiet_ = !x11_->wait(static_cast<int>(timeout.count()));
         return;
     }
-    // SDL's own wait: a signal does not end it, so it is never left unlimited.
     const auto limit = timeout.count() < 0 ? sdl_wait_limit : timeout;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(limit.count()))) handle(event, buffer);
-    take_events(buffer, false);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(limit.count()));
 }
 
 // What SDL has queued, after reading the window system first when pump is set.
@@ -204,6 +206,7 @@ void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
             if (meaning.action == KeyAction::toggle_full_screen && !event.key.repeat)
                 window_->toggle_full_screen();
             if (meaning.action == KeyAction::screenshot && !event.key.repeat) save_screenshot();
+            if (meaning.action == KeyAction::copy_text && !event.key.repeat) copy_text();
             break;
         }
         default:
@@ -211,8 +214,9 @@ void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
     }
 }
 
-// The title says where the picture went, or why it went nowhere, for
-// title_message_time; a failure goes to standard error too.
+// The title (in full screen a notice on the picture) says where the picture
+// went, or why it went nowhere, for title_message_time; standard error says
+// it too, with the whole path.
 void WindowDisplay::save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -220,20 +224,35 @@ void WindowDisplay::save_screenshot() {
     const PicturesLookup lookup = PicturesLookup::from_environment();
     const SavedScreenshot saved =
         screen::save_screenshot(pixels(), program_name_, local, screenshot_folders(lookup));
-    if (!saved.path)
+    if (saved.path) {
+        std::fprintf(stderr, "%s: screenshot saved as %s\n", program_name_.c_str(), saved.path->c_str());
+    } else {
         std::fprintf(stderr, "%s: screenshot not saved: %s\n", program_name_.c_str(), saved.error.c_str());
-    window_->set_title(screenshot_title(program_name_, saved, lookup.home));
-    title_until_ = PresentPacing::Clock::now() + title_message_time;
+    }
+    show_title_notice(screenshot_title(program_name_, saved, lookup.home));
+}
+
+// The screen's text on the clipboard, in UTF-8; the title says so.
+void WindowDisplay::copy_text() {
+    if (SDL_SetClipboardText(screen_text().c_str()) == 0) {
+        show_title_notice(program_name_ + ": tekst gekopieerd");
+        return;
+    }
+    std::fprintf(stderr, "%s: tekst niet gekopieerd: %s\n", program_name_.c_str(), SDL_GetError());
+    show_title_notice(program_name_ + ": tekst niet gekopieerd");
 }
 
 // The program's own title back once the message has been shown long enough;
 // a wait for events ends in time for it.
 std::chrono::milliseconds WindowDisplay::title_wait(std::chrono::milliseconds timeout) {
     if (!title_until_) return timeout;
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(*title_until_ - PresentPacing::Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*title_until_ - now_());
     if (left.count() <= 0) {
-        if (window_) window_->set_title(program_name_);
+        if (window_) {
+            window_->set_title(program_name_);
+            window_->set_notice("");
+            pacing_.changed();
+        }
         title_until_.reset();
         return timeout;
     }
@@ -243,11 +262,13 @@ std::chrono::milliseconds WindowDisplay::title_wait(std::chrono::milliseconds ti
 void WindowDisplay::show_title_notice(const std::string& title) {
     if (!window_) return;
     window_->set_title(title);
-    title_until_ = PresentPacing::Clock::now() + title_message_time;
+    window_->set_notice(title);
+    pacing_.changed();
+    title_until_ = now_() + title_message_time;
 }
 
 int WindowDisplay::time_of_day_hundredths() {
-    read_clock_ = true;
+    wait_policy_.read_clock();
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
@@ -272,12 +293,12 @@ void WindowDisplay::wait_for_key(KeyBuffer& buffer) {
     }
     pacing_.changed();
     present();
-    std::this_thread::sleep_for(report_pause);
+    std::this_thread::sleep_for(std::chrono::milliseconds{WaitPolicy::report_pause_ms});
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     quiet_ = false;
     buffer.clear();
-    while (buffer.empty() && !stop_wanted()) wait_for_events(buffer, std::chrono::milliseconds{-1});
+    while (buffer.empty() && !stop_wanted()) take_or_wait(buffer, std::chrono::milliseconds{-1});
 }
 
 }  // namespace screen

@@ -53,4 +53,38 @@ public:
 // with no announcement, tick_ms.
 int clock_wait_ms(std::optional<double> clock_change_in, int tick_ms, int max_ms = 10'000);
 
+// What a display's poll does, from what the program did since its last poll.
+// A poll right after drawing belongs to a busy program: it takes what has
+// arrived and goes on. A poll with nothing drawn since the last one belongs to
+// a program back to waiting for a key: the screen is brought up to date and
+// the poll sleeps until a key comes. A program that read the clock since its
+// last poll may be waiting for a time (the calculator's hints): its poll
+// sleeps at most until the change by the clock it announced, or tick_ms.
+class WaitPolicy {
+public:
+    // The fatal report's pause before it waits for a key; keys typed in it
+    // are discarded.
+    static constexpr int report_pause_ms = 200;
+
+    struct Poll {
+        bool busy = false;
+        int wait_ms = -1;  // the longest sleep: -1 until a key comes; a busy poll's 0
+        bool operator==(const Poll&) const = default;
+    };
+
+    explicit WaitPolicy(int tick_ms) : tick_ms_(tick_ms) {}
+
+    void drew() { drew_ = true; }
+    void read_clock() { read_clock_ = true; }
+    void clock_change_in(double seconds) { clock_change_in_ = seconds; }
+    // The poll due now; the next one starts from nothing done.
+    Poll poll();
+
+private:
+    int tick_ms_;
+    bool drew_ = false;
+    bool read_clock_ = false;
+    std::optional<double> clock_change_in_;
+};
+
 }  // namespace screen

@@ -3,12 +3,32 @@
 // folder in its place would block the open, give input without end, or none.
 // No call here can block, and none looks at a name before it opens it, so a
 // file that comes and goes between two looks cannot mislead it.
+//
+// A bare name is looked for in the current folder. Where nothing of that name
+// is there (not even a symbolic link), it is looked for in the data folder,
+// when one is set; a file is only ever made in the current folder.
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace screen {
+
+// The folder the files missing from the current folder are looked for in;
+// "" for none (the start).
+void set_data_folder(std::string folder);
+const std::string& data_folder();
+
+// The installed data folder, PREFIX/share/lorpavin for an executable
+// PREFIX/bin/PROGRAM, when that is a folder; found from the running
+// executable's own path, so wherever it was installed.
+std::optional<std::string> installed_data_folder();
+std::optional<std::string> installed_data_folder(const std::string& executable);
+
+// Whether nothing at all of that name is in the current folder.
+bool nothing_named(const std::string& name);
 
 // The regular file of that name (through a symbolic link too), open for
 // reading; nullptr when there is none. *absent then tells whether nothing of

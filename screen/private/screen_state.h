@@ -6,6 +6,7 @@
 
 #include "display.h"
 #include "screen_services.h"
+#include "texts_state.h"
 
 namespace screen::detail {
 
@@ -21,6 +22,7 @@ struct ScreenState {
     KeyBuffer keys;
     Display* display = nullptr;
     std::string program_name;
+    ShownTextsState texts;
 };
 
 // Inline: every pixel written goes through it.

@@ -4,6 +4,7 @@
 
 #include "replay.h"
 #include "screen_model.h"
+#include "screen_texts.h"
 #include "test_support.h"
 
 namespace golden {
@@ -63,8 +64,6 @@ std::vector<GoldenCase> golden_cases() {
     return cases;
 }
 
-fs::path golden_dir() { return fs::path(LORPAVIN_SOURCE_DIR) / "tests" / "golden"; }
-
 Replayed replay_case(const GoldenCase& golden_case) {
     testing_support::TempDir dir;
     for (const auto& entry : fs::directory_iterator(testing_support::data_dir())) {
@@ -83,6 +82,7 @@ Replayed replay_case(const GoldenCase& golden_case) {
                                          out, err);
     replayed.text = out.str();
     replayed.errors = err.str();
+    replayed.screen_text = screen::screen_text();
     const std::string screen = screen_model::read_file(raw);
     if (screen.size() == replayed.pixels.size()) {
         std::copy(screen.begin(), screen.end(), replayed.pixels.begin());

@@ -1,5 +1,5 @@
-// Golden screens: whole-program replays whose last screen (a palette PNG) and
-// text output (.txt) are kept in tests/golden/. The test compares each replay
+// Golden screens: whole-program replays whose last screen (a palette PNG), its
+// texts (.screen.txt) and text output (.txt) are kept in tests/golden/. The test compares each replay
 // with its files; tools/update_golden.sh alone writes them.
 #pragma once
 
@@ -12,7 +12,7 @@
 namespace golden {
 
 struct GoldenCase {
-    std::string name;  // the files' name: NAME.png, NAME.txt
+    std::string name;  // the files' name: NAME.png, NAME.txt, NAME.screen.txt
     std::string program;
     std::string keys;
     std::string settings;  // quovelin.dat in place of the standard one; "-" for none
@@ -21,12 +21,15 @@ struct GoldenCase {
 std::vector<GoldenCase> golden_cases();
 
 // tests/golden/ in the source tree.
-std::filesystem::path golden_dir();
+inline std::filesystem::path golden_dir() {
+    return std::filesystem::path(LORPAVIN_SOURCE_DIR) / "tests" / "golden";
+}
 
 struct Replayed {
-    int status = 0;      // the replay tool's status
-    std::string errors;  // what it wrote on standard error
-    std::string text;    // the program's text output, beeps and exit code
+    int status = 0;           // the replay tool's status
+    std::string errors;       // what it wrote on standard error
+    std::string text;         // the program's text output, beeps and exit code
+    std::string screen_text;  // the last screen's texts in reading order (UTF-8)
     screen::Pixels pixels{};
 };
 

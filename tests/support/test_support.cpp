@@ -17,6 +17,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "program_files.h"
 #include "screen_model.h"
 #include "screenshot.h"
 
@@ -107,6 +108,12 @@ InDirectory::~InDirectory() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
 }
+
+WithDataFolder::WithDataFolder(const std::filesystem::path& folder) {
+    screen::set_data_folder(folder.string());
+}
+
+WithDataFolder::~WithDataFolder() { screen::set_data_folder(""); }
 
 std::string mask_addresses(std::string text) {
     const std::string marker = "at address ";

@@ -67,6 +67,16 @@ private:
     std::filesystem::path previous_;
 };
 
+// The data folder the programs read missing files from, for the scope's
+// duration (see program_files.h).
+class WithDataFolder {
+public:
+    explicit WithDataFolder(const std::filesystem::path& folder);
+    ~WithDataFolder();
+    WithDataFolder(const WithDataFolder&) = delete;
+    WithDataFolder& operator=(const WithDataFolder&) = delete;
+};
+
 // The text with the address of every fatal report ("at address 1000:0006")
 // masked as "at address ####:####", for comparing reports whatever the address.
 std::string mask_addresses(std::string text);

@@ -1,6 +1,7 @@
-// The WebAssembly build against the native one. In WebAssembly long double is
-// binary128, so the number model runs on the software x87 format there; both
-// builds must still give the same bytes. The replay tool of each runs the same
+// Another build against the native x87 one: the WebAssembly build, where long
+// double is binary128, or a native build with a 64-bit long double and no
+// 128-bit integer type. The number model runs on the software x87 format in
+// both; the builds must still give the same bytes. The replay tool of each runs the same
 // settings files and key scripts (the standard settings, the known
 // examples and random files over the settings' whole ranges, written in many
 // ways) through the motion page, the forces page and the data screen. Single
@@ -84,17 +85,24 @@ Outcome run(const std::string& command, const fs::path& folder, const std::strin
 
 std::string native(const char* tool, const std::string& arguments) { return shell_quoted(tool) + arguments; }
 
-std::string wasm(const char* script, const std::string& arguments) {
+// The other build's tools: run by Node for WebAssembly, directly otherwise.
+std::string other(const char* tool, const std::string& arguments) {
+#ifdef LORPAVIN_NODE
     // The loader of emscripten 3.1.6 takes Node's own fetch for a browser's.
-    return shell_quoted(LORPAVIN_NODE) + " --no-experimental-fetch " + shell_quoted(script) + arguments;
+    return shell_quoted(LORPAVIN_NODE) + " --no-experimental-fetch " + shell_quoted(tool) + arguments;
+#else
+    return shell_quoted(tool) + arguments;
+#endif
 }
 
 // "" when the two agree, otherwise what differs first.
 std::string first_difference(const Outcome& a, const Outcome& b) {
     if (a.status != b.status) {
-        return "status " + std::to_string(a.status) + " native, " + std::to_string(b.status) + " wasm";
+        return "status " + std::to_string(a.status) + " native, " + std::to_string(b.status) +
+               " " LORPAVIN_OTHER_NAME;
     }
-    if (a.output != b.output) return "output:\n--- native\n" + a.output + "--- wasm\n" + b.output;
+    if (a.output != b.output)
+        return "output:\n--- native\n" + a.output + "--- " LORPAVIN_OTHER_NAME "\n" + b.output;
     for (const auto& [name, content] : a.files) {
         auto other = b.files.find(name);
         if (other == b.files.end()) return name + " written by the native tool only";
@@ -104,7 +112,7 @@ std::string first_difference(const Outcome& a, const Outcome& b) {
         return name + " differs first at byte " + std::to_string(at) + " (x " + std::to_string(at % 640) +
                ", y " + std::to_string(at / 640) + ")";
     }
-    if (a.files.size() != b.files.size()) return "the wasm tool wrote more files";
+    if (a.files.size() != b.files.size()) return "the " LORPAVIN_OTHER_NAME " tool wrote more files";
     return "";
 }
 
@@ -370,7 +378,7 @@ TEST_P(ReplayDifferential, SameScreensNativeAndWasm) {
         const std::string arguments = " " + c.program + " --dir " + shell_quoted(data.string()) + " --keys " +
                                       shell_quoted(c.keys) + " --raw last.raw";
         const Outcome a = run(native(LORPAVIN_NATIVE_REPLAY, arguments), folder / "native");
-        const Outcome b = run(wasm(LORPAVIN_WASM_REPLAY, arguments), folder / "wasm");
+        const Outcome b = run(other(LORPAVIN_OTHER_REPLAY, arguments), folder / "other");
         ASSERT_GE(a.files.size(), 1u) << c.name << ": the native tool wrote no screen\n" << a.output;
         const std::string difference = first_difference(a, b);
         ASSERT_EQ(difference, "") << "seed " << seed() << ", case " << i << " (" << c.name
@@ -503,15 +511,15 @@ TEST(NumberProbe, SameArithmeticReadingAndDisplayNativeAndWasm) {
     const std::string input = probe_input() + extended_probe_input();
     testing_support::TempDir scratch;
     const Outcome a = run(native(LORPAVIN_NATIVE_PROBE, ""), scratch.path() / "native", input);
-    const Outcome b = run(wasm(LORPAVIN_WASM_PROBE, ""), scratch.path() / "wasm", input);
+    const Outcome b = run(other(LORPAVIN_OTHER_PROBE, ""), scratch.path() / "other", input);
     ASSERT_EQ(a.status, 0) << a.output.substr(0, 2000);
     ASSERT_EQ(b.status, 0) << b.output.substr(0, 2000);
-    std::istringstream lines(input), native_lines(a.output), wasm_lines(b.output);
+    std::istringstream lines(input), native_lines(a.output), other_lines(b.output);
     std::string line, x, y;
     int count = 0;
     while (std::getline(lines, line)) {
         std::getline(native_lines, x);
-        std::getline(wasm_lines, y);
+        std::getline(other_lines, y);
         ASSERT_EQ(x, y) << "seed " << seed() << ", input line " << count + 1 << ": " << line;
         ++count;
     }

@@ -21,17 +21,14 @@ namespace web {
 
 class WebDisplay final : public screen::Display {
 public:
-    // The longest a waiting poll that read the clock, without saying when it
-    // changes by it next, leaves the program asleep: keys wake it at once. A
-    // program that announced its next change by the clock sleeps until then;
-    // one that does not read the clock as it waits sleeps until a key comes.
+    // The wait policy's tick: the longest a waiting poll that read the clock,
+    // without saying when it changes by it next, leaves the program asleep;
+    // keys wake it at once.
     static constexpr int idle_wait_ms = 100;
     // Drawing that takes longer than this is shown as it goes, at most this
     // often; the page then hands control back to the browser, so that the tab
     // keeps answering.
     static constexpr double show_interval_ms = 100;
-    // The fatal report's pause before it waits for a key.
-    static constexpr int report_pause_ms = 200;
     // The most drawing operations between looks at the clock during long
     // drawing; most take well under a microsecond, a look at the clock about
     // as long.
@@ -44,7 +41,7 @@ public:
     void drew() override;
     void collect_keys(screen::KeyBuffer& buffer) override;
     int time_of_day_hundredths() override;
-    void clock_change_in(double seconds) override { clock_change_in_ = seconds; }
+    void clock_change_in(double seconds) override { wait_policy_.clock_change_in(seconds); }
     void beep() override;
     void write_text(std::string_view text) override;
     void write_error(std::string_view text) override;
@@ -58,18 +55,18 @@ private:
     void show_if_due();
     void present();
     void show(const std::uint8_t* pixels, int width, int height);
+    void show_texts();
     void take_keys(screen::KeyBuffer& buffer);
 
     bool graphics_ = false;
-    bool changed_ = false;                   // drawn, or text written, since the page last showed the screen
-    bool drew_since_poll_ = false;           // the program is busy drawing, not waiting
-    bool read_clock_ = false;                // the program read the clock since its last poll
-    std::optional<double> clock_change_in_;  // and said when it changes by it next
-    double first_change_ms_ = 0;             // of the changes not yet shown
-    long draws_ = 0;                         // drawing operations since the first change not yet shown
-    long next_clock_look_ = 1;               // the operation at which the clock is read next
+    bool changed_ = false;  // drawn, or text written, since the page last showed the screen
+    screen::WaitPolicy wait_policy_{idle_wait_ms};
+    double first_change_ms_ = 0;  // of the changes not yet shown
+    long draws_ = 0;              // drawing operations since the first change not yet shown
+    long next_clock_look_ = 1;    // the operation at which the clock is read next
     std::string text_;
-    std::array<std::uint32_t, 16> colours_{};  // the palette as the canvas's pixels
+    std::array<std::uint32_t, 16> colours_{};   // the palette as the canvas's pixels
+    std::optional<std::uint64_t> texts_shown_;  // the shown texts' version the page's text layer has
 };
 
 }  // namespace web

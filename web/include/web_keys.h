@@ -25,6 +25,7 @@ enum class KeyAction {
     key,                 // key text for the keyboard buffer
     toggle_full_screen,  // Alt+Enter
     screenshot,          // Print Screen, which never reaches the keyboard buffer
+    copy_text,           // Ctrl+Shift+C or Ctrl+Insert, as in the desktop window; not a key
 };
 
 struct KeyMeaning {

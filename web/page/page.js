@@ -1,5 +1,6 @@
-// The page around a program: the canvas the screen is shown on, the keyboard
-// and the on-screen keys, the bell, the settings file and a new start. The
+// The page around a program: the canvas the screen is shown on with the
+// screen's texts laid over it, the keyboard and the on-screen keys, the bell,
+// the settings file, copying the screen's text and a new start. The
 // program's module (built by emscripten) calls the functions of `page`.
 "use strict";
 
@@ -24,6 +25,8 @@
     const newStart = document.getElementById("new-start");
     const status = document.getElementById("status");
     const bar = document.getElementById("bar");
+    const textLayer = document.getElementById("texts");
+    const copyButton = document.getElementById("copy-text");
     let wakeUp = null;
     let ready = false;
     let audio = null;
@@ -163,11 +166,55 @@
         canvas.style.height = next.height + "px";
         canvas.style.transform = `translate(${next.left / ratio}px, ${next.top / ratio}px) ` +
                                  `scale(${next.shownWidth / next.width / ratio}, ${next.shownHeight / next.height / ratio})`;
+        // The text layer in screen pixels over the same device pixels.
+        textLayer.style.width = frame.width + "px";
+        textLayer.style.height = frame.height + "px";
+        textLayer.style.transform = `translate(${next.left / ratio}px, ${next.top / ratio}px) ` +
+                                    `scale(${next.shownWidth / frame.width / ratio}, ${next.shownHeight / frame.height / ratio})`;
         if (resized) {
             canvas.width = next.width;
             canvas.height = next.height;
             drawFrame();
         }
+    }
+
+    // The text layer: one element per row of 16 screen pixels, in reading
+    // order, each text a span over its pixels in screen pixels (the layer is
+    // scaled as the canvas is). A row is rebuilt only when its texts change;
+    // the hint row (row 28 of the graphics screen) is announced politely.
+    const hintRow = 27;
+    let rowElements = [];
+    let rowKeys = [];
+    let glyphAdvance = null;
+    let screenText = "";
+
+    function setRowCount(count) {
+        if (rowElements.length === count) return;
+        rowElements = [];
+        rowKeys = [];
+        for (let r = 0; r < count; r++) {
+            const row = document.createElement("div");
+            if (count === 30 && r === hintRow) row.setAttribute("aria-live", "polite");
+            rowElements.push(row);
+            rowKeys.push("");
+        }
+        textLayer.replaceChildren(...rowElements);
+    }
+
+    // A text but the row's last ends in a blank past its box, so that a
+    // selection copies and a screen reader reads the row's texts apart.
+    function textSpan([left, top, advance, width, height, text], last) {
+        if (glyphAdvance === null) {
+            const measure = document.createElement("canvas").getContext("2d");
+            const style = getComputedStyle(textLayer);
+            measure.font = `${style.fontSize} ${style.fontFamily}`;
+            glyphAdvance = measure.measureText("0".repeat(20)).width / 20;
+        }
+        const span = document.createElement("span");
+        span.textContent = last ? text : text + " ";
+        span.style.cssText = `left:${left}px;top:${top}px;width:${(text.length - 1) * advance + width}px;` +
+                             `height:${height}px;line-height:${height}px;letter-spacing:${advance - glyphAdvance}px`;
+        return span;
     }
 
     const page = {
@@ -213,6 +260,26 @@
             const at = window.Module._lorpavin_frame();
             const bytes = window.Module.HEAPU8.slice(at, at + frame.width * frame.height * 4);
             return new ImageData(new Uint8ClampedArray(bytes.buffer), frame.width, frame.height);
+        },
+
+        // The screen's texts, as web/page_texts.cpp writes them, after the
+        // screen they belong to was shown.
+        texts(json) {
+            const shown = JSON.parse(json);
+            screenText = shown.text;
+            const count = Math.ceil(frame.height / 16);
+            setRowCount(count);
+            const rows = rowElements.map(() => []);
+            for (const text of shown.texts) {
+                const row = Math.min(Math.max(Math.floor((text[1] + text[4] / 2) / 16), 0), count - 1);
+                rows[row].push(text);
+            }
+            rows.forEach((texts, r) => {
+                const key = JSON.stringify(texts);
+                if (key === rowKeys[r]) return;
+                rowKeys[r] = key;
+                rowElements[r].replaceChildren(...texts.map((text, i) => textSpan(text, i === texts.length - 1)));
+            });
         },
 
         // Resolves after ms (never when ms < 0), or as soon as a key or the
@@ -334,6 +401,10 @@
             event.preventDefault();
             if (!event.repeat) saveScreenshot();
         }
+        if (action === 5) {
+            event.preventDefault();
+            if (!event.repeat) copyScreenText(String(window.getSelection()));
+        }
     });
 
     // Full screen for the page, the screen with its keys and buttons; the
@@ -409,6 +480,41 @@
     });
     const noKeyboard = window.matchMedia && window.matchMedia("(hover: none) and (pointer: coarse)").matches;
     setTouchKeys(noKeyboard);
+
+    // The whole screen's text (or the text selected) to the clipboard,
+    // through the clipboard's own interface where the page may use it,
+    // otherwise through a selection.
+    function copyBySelection(text) {
+        const area = document.createElement("textarea");
+        area.value = text;
+        area.setAttribute("readonly", "");
+        area.style.cssText = "position:fixed;left:-9999px;top:0";
+        document.body.appendChild(area);
+        area.select();
+        let copied = false;
+        try {
+            copied = document.execCommand("copy");
+        } catch (e) {
+            copied = false;
+        }
+        area.remove();
+        return copied;
+    }
+    function copyScreenText(selected) {
+        const text = selected || screenText;
+        const said = (copied) => {
+            status.textContent = copied ? "tekst gekopieerd" : "tekst niet gekopieerd";
+        };
+        if (navigator.clipboard && window.isSecureContext) {
+            navigator.clipboard.writeText(text).then(() => said(true), () => said(copyBySelection(text)));
+        } else {
+            said(copyBySelection(text));
+        }
+    }
+    copyButton.addEventListener("click", () => {
+        copyScreenText();
+        copyButton.blur();
+    });
 
     newStart.addEventListener("click", () => {
         if (ready) window.Module._lorpavin_new_start();

@@ -266,6 +266,18 @@ export class Replay {
         return result;
     }
 
+    // The screen's text after keys, as the replay tool's --text writes it.
+    screenText(program, keys) {
+        const dir = this.folder();
+        const file = path.join(dir, "screen.txt");
+        const run = spawnSync(this.tool, [program, "--dir", dir, "--keys", keys.join(" "), "--text", file],
+                              { encoding: "utf8" });
+        if (run.status !== 0) throw new Error(`${this.tool} failed (${run.status}): ${run.stderr}`);
+        const text = fs.readFileSync(file, "utf8");
+        fs.rmSync(dir, { recursive: true, force: true });
+        return text;
+    }
+
     remove() {
         fs.rmSync(this.work, { recursive: true, force: true });
     }

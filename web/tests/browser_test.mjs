@@ -858,6 +858,157 @@ test("Alt+Enter asks for full screen, Print Screen saves the screen as a PNG", a
     await s.close();
 });
 
+// The motion page's result lines (label at x = 20, y = 240 + 32 k): each
+// character's box of 8 x 16 pixels at x + 10 i + 1, y + 1.
+const resultLines = [0, 1, 2, 3, 4].map((k) => ({ left: 31, top: 241 + 32 * k }));
+const squeezed = (text) => text.replace(/\s+/g, " ").trim();
+
+// The text layer's spans, with their boxes and the canvas's, in CSS pixels.
+function layerSpans(session) {
+    return session.page.evaluate(() => {
+        const box = (r) => ({ left: r.left, top: r.top, right: r.right, bottom: r.bottom });
+        return {
+            canvas: box(document.getElementById("screen").getBoundingClientRect()),
+            spans: [...document.querySelectorAll("#texts span")].map((s) => ({
+                text: s.textContent, ...box(s.getBoundingClientRect()) })),
+        };
+    });
+}
+
+test("the screen's texts: in the accessibility tree in reading order, the hint row announced politely",
+     async (browser) => {
+    const s = await Session.open(browser, site, "quovelin");
+    await s.page.evaluate(() => {
+        const live = document.querySelector("#texts [aria-live=polite]");
+        window.liveChanges = 0;
+        new MutationObserver(() => window.liveChanges++).observe(live, { childList: true, subtree: true });
+        window.framesBefore = lorpavin.frames;
+    });
+    await s.press("1");
+    const expected = replay.screenText("quovelin", ["1"]).split("\n");
+    const results = expected.filter((line) => /^ +(Afgelegde|Tijdsduur|Vy bij|Hoek vec|Omgez)/.test(line)).map(squeezed);
+    assert.equal(results.length, 5);
+    const names = [];
+    const walk = (node) => {
+        if (node.name) names.push(node.name);
+        for (const child of node.children || []) walk(child);
+    };
+    walk(await s.page.accessibility.snapshot());
+    const spoken = squeezed(names.join(" "));
+    let at = -1;
+    for (const line of results) {
+        const found = spoken.indexOf(line, at + 1);
+        assert.ok(found > at, `"${line}" is not in the accessibility tree after the line before: ${spoken}`);
+        at = found;
+    }
+    assert.ok(names.some((name) => /quovelin/.test(name) && /webpagina/.test(name)), "no text alternative of the canvas");
+    const live = await s.page.evaluate(() => ({
+        text: document.querySelector("#texts [aria-live=polite]").textContent,
+        changes: window.liveChanges,
+        frames: lorpavin.frames - window.framesBefore,
+        focusable: document.querySelectorAll("#texts [tabindex], #texts a, #texts button").length,
+    }));
+    assert.equal(live.text, "Verloop / berekeningen in 3 grafieken");
+    assert.ok(live.changes >= 1 && live.changes <= 2,
+              `the hint row changed ${live.changes} times over ${live.frames} frames`);
+    assert.equal(live.focusable, 0);
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+test("the text layer's boxes lie over the labels' pixels at 1x, 2x and sharp scales", async (browser) => {
+    // The screen as large as the window allows: 1x, 2x, and between whole
+    // scales (in device pixels too).
+    const cases = [
+        { viewport: { width: 640, height: 700 }, scale: 1 },
+        { viewport: { width: 1280, height: 1100 }, scale: 2 },
+        { viewport: { width: 1000, height: 800, deviceScaleFactor: 1.5 } },
+        { viewport: { width: 1366, height: 768 } },
+        { viewport: { width: 1536, height: 864, deviceScaleFactor: 1.25 } },
+    ];
+    const s = await Session.open(browser, site, "quovelin");
+    await s.press("1");
+    const expected = await expectScreen(s, ["1"], "motion page");
+    for (const { viewport, scale } of cases) {
+        await s.page.setViewport(viewport);
+        await s.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        const { canvas, spans } = await layerSpans(s);
+        const across = (canvas.right - canvas.left) / 640, down = (canvas.bottom - canvas.top) / 480;
+        if (scale) assert.ok(Math.abs(across - scale) < 0.01 && Math.abs(down - scale) < 0.01, `${JSON.stringify(viewport)}: scale`);
+        for (const { left, top } of resultLines) {
+            const css = (x, y) => ({ x: canvas.left + x * across, y: canvas.top + y * down });
+            const span = spans.find((t) => Math.abs(t.top - css(0, top).y) < 2 && Math.abs(t.left - css(left, 0).x) < 2);
+            assert.ok(span, `${JSON.stringify(viewport)}: no text at ${left},${top}: ${JSON.stringify(spans)}`);
+            // The characters' boxes, and every ink pixel of the line within them.
+            const right = left + (span.text.trimEnd().length - 1) * 10 + 8, bottom = top + 16;
+            const want = { left: css(left, 0).x, top: css(0, top).y, right: css(right, 0).x, bottom: css(0, bottom).y };
+            for (const edge of ["left", "top", "right", "bottom"]) {
+                assert.ok(Math.abs(span[edge] - want[edge]) <= 1,
+                          `${JSON.stringify(viewport)} "${span.text}": ${edge} ${span[edge]}, not ${want[edge]}`);
+            }
+            for (let y = top; y < bottom; y++) {
+                for (let x = 0; x < 320; x++) {
+                    const ink = expected[y * 640 + x] === 0 || expected[y * 640 + x] === 5;
+                    assert.ok(!ink || (x >= left && x < right), `ink at ${x},${y} outside "${span.text}"`);
+                }
+            }
+        }
+    }
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+});
+
+test("a result's value selected with the mouse copies as that value; the button copies the whole screen",
+     async (browser) => {
+    const server = await staticServer();
+    const { base } = server;
+    try {
+        await browser.defaultBrowserContext().overridePermissions(base, ["clipboard-read", "clipboard-write",
+                                                                         "clipboard-sanitized-write"]);
+        const s = await Session.open(browser, site, "quovelin", { base, viewport: { width: 1400, height: 1100 } });
+        await s.press("1");
+        const { canvas, spans } = await layerSpans(s);
+        const line = spans.find((t) => t.text.startsWith("Afgelegde weg"));
+        const value = "15.741", at = line.text.indexOf(value);
+        assert.ok(at > 0, line.text);
+        const cssAdvance = (10 * (canvas.right - canvas.left)) / 640;  // a character every 10 pixels
+        const y = (line.top + line.bottom) / 2;
+        await s.page.mouse.move(line.left + cssAdvance * (at + 0.2), y);
+        await s.page.mouse.down();
+        await s.page.mouse.move(line.left + cssAdvance * (at + value.length - 0.3), y, { steps: 5 });
+        await s.page.mouse.up();
+        assert.equal(await s.page.evaluate(() => window.getSelection().toString()), value);
+        const copied = await s.page.evaluate(async () => {
+            document.execCommand("copy");
+            return navigator.clipboard.readText();
+        });
+        assert.equal(copied, value);
+        // Ctrl+Insert and Ctrl+Shift+C, as in the desktop window: the selection, or else the whole screen.
+        const clipboardAfter = async (...keys) => {
+            await s.page.evaluate(() => navigator.clipboard.writeText("earlier"));
+            for (const key of keys) await s.page.keyboard.down(key);
+            for (const key of keys.reverse()) await s.page.keyboard.up(key);
+            await s.page.waitForFunction(async () => (await navigator.clipboard.readText()) !== "earlier");
+            return s.page.evaluate(() => navigator.clipboard.readText());
+        };
+        assert.equal(await clipboardAfter("Control", "Insert"), value);
+        await s.page.evaluate(() => window.getSelection().removeAllRanges());
+        assert.equal(await clipboardAfter("Control", "Shift", "KeyC"), replay.screenText("quovelin", ["1"]));
+        await expectScreen(s, ["1"], "the motion page after the copying keys");
+
+        await s.page.click("#copy-text");
+        await s.page.waitForFunction(() => document.getElementById("status").textContent === "tekst gekopieerd");
+        assert.equal(await s.page.evaluate(() => navigator.clipboard.readText()), replay.screenText("quovelin", ["1"]));
+        // The selection and the button took no key from the program: a key goes back to the menu.
+        await s.press("x");
+        await expectScreen(s, ["1", "x"], "menu after copying");
+        assert.deepEqual(s.consoleErrors, []);
+        await s.close();
+    } finally {
+        await server.stop();
+    }
+});
+
 const started = Date.now();
 let failed = 0, run = 0;
 // LORPAVIN_BROWSER_TESTS, a regular expression, runs only the tests it

@@ -25,6 +25,8 @@ enum class KeyAction {
     // Print Screen, or F12 where the window manager takes Print Screen for
     // itself (neither program uses F12); neither reaches the keyboard buffer.
     screenshot,
+    // Ctrl+Shift+C or Ctrl+Insert: the screen's text to the clipboard; not a key.
+    copy_text,
 };
 
 struct KeyMeaning {

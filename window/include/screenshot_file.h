@@ -19,7 +19,7 @@ namespace screen {
 // What the pictures folder is looked up from.
 struct PicturesLookup {
     std::filesystem::path home;                 // $HOME
-    std::filesystem::path config_home;          // $XDG_CONFIG_HOME, or $HOME/.config
+    std::filesystem::path config_home;          // $XDG_CONFIG_HOME, or $HOME/.config; empty for none
     std::optional<std::string> pictures_value;  // $XDG_PICTURES_DIR, when set
     std::filesystem::path current;              // the current folder
     static PicturesLookup from_environment();

@@ -35,6 +35,10 @@ public:
     // and size it had before.
     void toggle_full_screen();
     void set_title(const std::string& title);
+    // A notice shown on the picture in full screen (UTF-8; empty for none),
+    // in the frames presented only. See full_screen_notice.h.
+    void set_notice(std::string_view text);
+    bool full_screen() const;
     std::string title() const;
     std::uint32_t id() const;
     SDL_Window* sdl_window() const { return window_; }
@@ -45,11 +49,9 @@ private:
     SDL_Surface* surface();
     void update(SDL_Surface* surface, const SDL_Rect* rows);
     SDL_Surface* output_for(SDL_Surface* surface, Rect picture);
-    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, int first_row, int last_row,
-             const ChangedColumns* changed_columns);
-    bool converts_while_comparing(SDL_Surface* surface, Rect picture) const;
-    void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, int first_row, int last_row,
-              const ChangedColumns* changed_columns);
+    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows);
+    void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span rows);
+    void show_notice(SDL_Surface* surface, Rect picture);
 
     SDL_Window* window_;
     SDL_Surface* painted_ = nullptr;  // the window surface whose bars are black
@@ -64,8 +66,9 @@ private:
     Rect windowed_{};               // the place and size before full screen
     bool own_full_screen_ = false;  // made without a window manager
     Pixels shown_{};                // what the window shows
-    RowWorkers row_workers_;        // convert a frame's rows together
     bool repaint_ = true;
+    std::string notice_;         // code page 437
+    bool notice_drawn_ = false;  // in the frame on the display
 };
 
 }  // namespace screen

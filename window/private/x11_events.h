@@ -1,6 +1,5 @@
-// Waiting on the X server connection behind an SDL window directly: SDL's own
-// wait reads the connection a dozen times and more at each wake-up, and cannot
-// be woken by a signal.
+// Waiting on the X server connection behind an SDL window directly, so that a
+// stop signal ends the wait (see WindowDisplay::wait_for_events).
 #pragma once
 
 struct SDL_Window;
