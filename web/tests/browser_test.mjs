@@ -598,7 +598,7 @@ function catchDownloads(session) {
     });
 }
 
-test("the buttons: full screen, screenshot, standard settings back, new start; each with a Dutch title",
+test("the buttons: full screen, screenshot, standard settings back, new start, the text copy; each with a Dutch title",
      async (browser) => {
     const s = await Session.open(browser, site, "quovelin");
     const standard = fs.readFileSync(path.join(dataDir, "quovelin.dat"));
@@ -606,7 +606,8 @@ test("the buttons: full screen, screenshot, standard settings back, new start; e
     const buttons = await s.page.$$eval("#bar button, #bar label", (all) => all.map((b) => [b.id || b.htmlFor || "label",
                                                                                          b.textContent, b.title]));
     assert.deepEqual(buttons.map(([, label]) => label), ["Opnieuw starten", "Instellingenbestand\u2026",
-        "Standaardinstellingen", "Koppeling kopi\u00ebren", "Volledig scherm", "Schermafdruk", "Toetsen op het scherm"]);
+        "Standaardinstellingen", "Koppeling kopi\u00ebren", "Volledig scherm", "Schermafdruk", "Tekst kopi\u00ebren",
+        "Toetsen op het scherm"]);
     for (const [, label, title] of buttons) assert.ok(title.length > 10, `${label}: no title`);
     // One row: every button at the same height.
     const tops = await s.page.$$eval("#bar button:not([hidden]), #bar label", (all) => all.map((b) => b.getBoundingClientRect().top));
