@@ -6,6 +6,8 @@
 #   ./lorpavin.sh test            build with the sanitizers and run every test
 #   ./lorpavin.sh bench           build for speed and run the benchmarks
 #   ./lorpavin.sh package         build the Debian package build/lorpavin_VERSION_amd64.deb
+#   ./lorpavin.sh package --arch arm64   ... for 64-bit ARM: build-arm64/lorpavin_VERSION_arm64.deb
+#   ./lorpavin.sh test --arch arm64      test the arm64 build and package through qemu-user
 #   ./lorpavin.sh web             build the web pages into build-web/site/
 #   ./lorpavin.sh deps CMD        install the Debian packages CMD needs that are missing
 #   ./lorpavin.sh packages CMD    list the Debian packages that CMD needs
@@ -142,6 +144,63 @@ build_wasm() {  # then the targets to build
     cmake --build --preset wasm -j "$jobs" --target "$@"
 }
 
+# 64-bit ARM Linux (--arch arm64): on an x86-64 machine, a cross build with
+# Debian's aarch64 compiler against an arm64 root of Debian 12 packages in
+# build-arm64/root (arm64/make_root.sh; nothing of this machine's own package
+# set changes), its icons drawn by the native build's tools, its programs and
+# tests run through qemu-user. On an arm64 machine the plain commands build
+# the same natively.
+arm64_packages=(g++-aarch64-linux-gnu mmdebstrap)
+arm64_test_packages=("${arm64_packages[@]}" qemu-user-static)
+arm64() {  # package|test
+    local command=$1 native=build before
+    if [ "$(dpkg --print-architecture)" = arm64 ]; then
+        "$0" "$command"
+        return
+    fi
+    before=$(installed_versions)
+    if [ "$command" = test ]; then
+        install_packages "${test_packages[@]}" "${arm64_test_packages[@]}"
+        command -v qemu-aarch64-static >/dev/null 2>&1 ||
+            { echo "error: --arch arm64 tests run the arm64 programs through qemu-aarch64-static, which is missing (Debian package qemu-user-static)" >&2; exit 1; }
+    else
+        install_packages "${package_packages[@]}" "${arm64_packages[@]}"
+    fi
+    arm64/make_root.sh build-arm64/root
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$jobs" --target lorpavin-replay lorpavin-icon
+    local host_tools=(-DLORPAVIN_HOST_REPLAY="$PWD/$native/tools/lorpavin-replay"
+                      -DLORPAVIN_HOST_ICON="$PWD/$native/tools/lorpavin-icon")
+    cmake --preset arm64 "${host_tools[@]}" >/dev/null
+    cmake --build --preset arm64 -j "$jobs"
+    (cd build-arm64 && cpack -G DEB >/dev/null)
+    package=build-arm64/lorpavin_${version}_arm64.deb
+    echo "package: $package"
+    [ "$command" = test ] || return 0
+    # The unit tests and the window tests, built for arm64, through qemu-user.
+    cmake --preset arm64-test "${host_tools[@]}" >/dev/null
+    cmake --build --preset arm64-test -j "$jobs"
+    ctest --preset arm64-test -j "$jobs"
+    # The package as a user gets it, its programs through qemu-user, against
+    # the native replay tool; the arm64 replay tool and number probe against
+    # the native ones (in the native test build).
+    local qemu=(qemu-aarch64-static -L "$PWD/build-arm64/root")
+    bash tests/package_test.sh "$package" "$version" build-arm64 "$native/tools/lorpavin-replay" \
+        build-arm64-test/data/emulated/window_probe arm64 "${qemu[@]}"
+    cmake --preset test -DLORPAVIN_ARM64_DIR="$PWD/build-arm64" -DLORPAVIN_ARM64_TEST_DIR="$PWD/build-arm64-test" >/dev/null
+    cmake --build --preset test -j "$jobs" --target arm64_differential_test
+    ctest --preset test -j "$jobs" -R '^arm64[.]'
+    bash tests/arm64_bad_input_test.sh
+    # This machine's packages: none upgraded, downgraded or removed.
+    local changed
+    changed=$(comm -23 <(echo "$before") <(installed_versions))
+    [ -z "$changed" ] || { echo "FAIL: host packages changed: $changed" >&2; exit 1; }
+    echo "PASS: arm64"
+}
+installed_versions() {  # package:architecture version, sorted
+    dpkg-query -W -f '${db:Status-Abbrev} ${Package}:${Architecture} ${Version}\n' | awk '$1 == "ii" { print $2, $3 }' | sort
+}
+
 case "${1:-}" in
     run)
         program=${2:-}
@@ -156,6 +215,7 @@ case "${1:-}" in
         cd data && exec "../build/$folder/$program"
         ;;
     test)
+        if [ "${2:-}" = --arch ] && [ "${3:-}" = arm64 ]; then arm64 test; exit; fi
         deps test
         run_step format tools/check_format.sh
         # The tests compare the native build with the WebAssembly one.
@@ -163,9 +223,18 @@ case "${1:-}" in
         # The soft build: the number model on the software x87 format, with a
         # 64-bit long double and no 128-bit integer type. Its number tests run
         # here; the test build compares its replay tool with the native one.
-        run_step soft-build build soft
-        run_step soft ctest --preset soft -j "$jobs"
-        run_quiet_step configure cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$PWD/build-soft"
+        # Only x86 compilers have -mlong-double-64: elsewhere long double is not
+        # the x87 format to begin with, and the test build itself is that test.
+        soft_dir=""
+        case "$(uname -m)" in
+            x86_64 | i?86)
+                run_step soft-build build soft
+                run_step soft ctest --preset soft -j "$jobs"
+                soft_dir=$PWD/build-soft
+                ;;
+        esac
+        run_quiet_step configure cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$soft_dir" \
+            -DLORPAVIN_ARM64_DIR= -DLORPAVIN_ARM64_TEST_DIR=
         run_step build cmake --build --preset test -j "$jobs"
         # The window tests mostly wait on their X server: two more tests run
         # at once than there are cores.
@@ -206,6 +275,7 @@ case "${1:-}" in
         (cd web/tests && node measure_texts.mjs ../../build-bench/site)
         ;;
     package)
+        if [ "${2:-}" = --arch ] && [ "${3:-}" = arm64 ]; then arm64 package; exit; fi
         deps package
         make_package
         ;;

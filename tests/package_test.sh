@@ -7,12 +7,16 @@
 # too. Then an install under a prefix with a space
 # and the characters that need quoting in a desktop entry, whose Exec= and
 # Path= must still start the program, and the uninstall target, which must
-# leave each prefix as it was.
+# leave each prefix as it was. A package of another architecture (ARCH) runs
+# its programs through EMULATOR (qemu-user, with its options); those then
+# start by the path that PATH gives their name.
 #
-#   package_test.sh DEB VERSION RELEASE_BUILD_DIR REPLAY_TOOL PROBE
+#   package_test.sh DEB VERSION RELEASE_BUILD_DIR REPLAY_TOOL PROBE [ARCH EMULATOR...]
 set -uo pipefail
 
 deb=$1 version=$2 build=$3 replay=$4 probe=$5
+arch=${6:-$(dpkg --print-architecture)}
+emulator=("${@:7}")
 programs=(quovelin darnepok)
 source_data="$(cd "$(dirname "$0")/../data" && pwd)"
 
@@ -25,10 +29,10 @@ done
 
 # 1. Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(basename "$deb")" = "lorpavin_${version}_$(dpkg --print-architecture).deb" ] || fail "the package is named $(basename "$deb")"
+[ "$(basename "$deb")" = "lorpavin_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
 [ "$(field Package)" = lorpavin ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ "$(field Description | wc -l)" -ge 2 ] || fail "no long description: [$(field Description)]"
 depends=$(field Depends)
@@ -165,6 +169,15 @@ for program in "${programs[@]}"; do
     check_entry "$root/usr/share/applications/$program.desktop" "$program" /usr
 done
 
+# An installed program, by its path or by its name on PATH.
+run_installed() {  # program, its arguments
+    local executable=$1
+    shift
+    [ ${#emulator[@]} -eq 0 ] && exec "$executable" "$@"
+    [[ $executable == */* ]] || executable=$(command -v "$executable") || exit 127
+    exec "${emulator[@]}" "$executable" "$@"
+}
+
 # 4. The installed programs, started as their entries say (with the package's
 # root in place of /), show the replay of the installed files.
 start_xvfb
@@ -174,7 +187,7 @@ shows_its_screen() {  # program, executable, folder to start it in, data folder,
     local program=$1 executable=$2 folder=$3 data=$4 expected_errors=$5 window status
     "$replay" "$program" --dir "$data" --raw "$work/expected.raw" >"$work/replay.txt" 2>&1 ||
         fail "replay of the installed $program: $(cat "$work/replay.txt")"
-    (cd "$folder" && exec "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    (cd "$folder" && run_installed "$executable" >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$program\$" 2>/dev/null | head -1)
     [ -n "$window" ] || fail "the installed $program showed no window"
@@ -216,7 +229,7 @@ for run in "darnepok --keys Right" "quovelin --keys-file $work/session.keys"; do
     read -r program option value <<<"$run"
     "$replay" "$program" "$option" "$value" --dir "$data" --raw "$work/expected.raw" >"$work/expected.txt" 2>&1 ||
         fail "replay of $run: $(cat "$work/expected.txt")"
-    (cd "$empty" && lorpavin-replay "$program" "$option" "$value" --raw "$work/got.raw" >"$work/got.txt" 2>&1) ||
+    (cd "$empty" && run_installed lorpavin-replay "$program" "$option" "$value" --raw "$work/got.raw" >"$work/got.txt" 2>&1) ||
         fail "the installed lorpavin-replay $run: $(cat "$work/got.txt")"
     cmp -s "$work/expected.txt" "$work/got.txt" && cmp -s "$work/expected.raw" "$work/got.raw" ||
         fail "the installed lorpavin-replay $run differs from the replay in the data folder: $(cat "$work/got.txt")"

@@ -136,6 +136,15 @@ resize_to 1280 960
 # meet; the title says where for a few seconds. Neither is a key.
 pictures="$work/home/Pictures"
 shot_number=0
+title=""
+title_becomes() {  # the title expected within 5 s
+    for _ in $(seq 100); do
+        title=$(xdotool getwindowname "$window")
+        [ "$title" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
 screenshot_by() {  # key
     local shot="" title
     shot_number=$((shot_number + 1))
@@ -148,8 +157,8 @@ screenshot_by() {  # key
     [ "$(ls "$pictures"/*.png 2>/dev/null | wc -l)" -eq "$shot_number" ] ||
         fail "$1 made no new picture in $pictures: [$(ls "$pictures" 2>&1)]"
     [[ $(basename "$shot") =~ ^$program-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$ ]] || fail "screenshot named $(basename "$shot")"
-    title=$(xdotool getwindowname "$window")
-    [ "$title" = "$program: screenshot saved as ~/Pictures/$(basename "$shot")" ] || fail "after $1 the title is [$title]"
+    # The title follows the picture's file (a moment later under emulation).
+    title_becomes "$program: screenshot saved as ~/Pictures/$(basename "$shot")" || fail "after $1 the title is [$title]"
     sleep 0.2
     local ok=""
     for c in "${candidates[@]}"; do "$probe" png "$shot" "$c" 2>/dev/null && ok=yes && break; done
@@ -218,8 +227,7 @@ for _ in $(seq 100); do [ -n "$(ls "$work/run"/*.png 2>/dev/null)" ] && break; s
 kill -0 "$pid" 2>/dev/null || fail "Print Screen with the pictures folder under a link loop ended $program"
 shot=$(ls "$work/run"/*.png 2>/dev/null | head -1)
 [ -n "$shot" ] || fail "with the pictures folder under a link loop, no picture in the current folder"
-title=$(xdotool getwindowname "$window")
-[ "$title" = "$program: screenshot saved as $shot" ] || fail "after a link loop's Print Screen the title is [$title]"
+title_becomes "$program: screenshot saved as $shot" || fail "after a link loop's Print Screen the title is [$title]"
 kill -TERM "$pid"
 ended_with 0 "SIGTERM"
 cmp -s "$work/stdout" "$work/closing.txt" || fail "SIGTERM printed [$(cat "$work/stdout")]"
