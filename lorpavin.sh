@@ -27,9 +27,11 @@ test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev clang libclang
                xclip desktop-file-utils lintian appstream man-db "${web_packages[@]}")
 bench_packages=("${run_packages[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev time)
 # The web pages: put together by Python, tested and measured in Debian's
-# Chromium driven by puppeteer-core from npm.
+# Chromium driven by puppeteer-core from npm, and tested in Debian's Firefox
+# ESR (puppeteer-core over WebDriver BiDi) and WebKitGTK (its WebKitWebDriver
+# and MiniBrowser, through selenium-webdriver from npm).
 page_packages=("${run_packages[@]}" "${web_packages[@]}" python3)
-test_packages+=(python3 npm chromium)
+test_packages+=(python3 npm chromium firefox-esr webkit2gtk-driver)
 bench_packages+=("${web_packages[@]}" python3 npm chromium)
 
 packages_of() {  # the command: its packages, on one line
@@ -244,7 +246,8 @@ case "${1:-}" in
         # The Debian package, made as `package` makes it, checked as a user gets it.
         run_step package make_package
         run_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
-        # The web pages in a headless Chromium, against the test build's replay tool.
+        # The web pages in headless Chromium, Firefox ESR and WebKitGTK, against
+        # the test build's replay tool and the desktop window's scaling.
         run_step site web/make_site.sh build-test build-wasm build-web/site
         run_step browser web/tests/run.sh build-test build-web/site
         ;;

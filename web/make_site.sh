@@ -2,15 +2,19 @@
 # Puts the web site together: each program as one self-contained page (its
 # WebAssembly module, its data files and its script inside the one HTML file)
 # and an index page linking both, with a screenshot of each made by the native
-# replay tool. WASM_BUILD_DIR is an emscripten build with the targets
+# replay tool inside it; and what makes the site an installable web app that
+# works without the network: a manifest and icons per program and a service
+# worker. WASM_BUILD_DIR is an emscripten build with the targets
 # quovelin_page and darnepok_page built (./lorpavin.sh web makes it).
 #
 #   web/make_site.sh NATIVE_BUILD_DIR WASM_BUILD_DIR SITE_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=$1 web_build=$2 site=$3
-replay=$native/tools/lorpavin-replay
-[ -x "$replay" ] || { echo "no $replay: build the native tools first" >&2; exit 1; }
+replay=$native/tools/lorpavin-replay icon_tool=$native/tools/lorpavin-icon
+for tool in "$replay" "$icon_tool"; do
+    [ -x "$tool" ] || { echo "no $tool: build the native tools first" >&2; exit 1; }
+done
 
 mkdir -p "$site"
 data=(data/quovelin.dat data/courier.pfn data/test.pfn)
@@ -25,5 +29,14 @@ cp "${data[@]}" "$work"/
 "$replay" quovelin --dir "$work" --keys "1" --png "$site/quovelin.png" >/dev/null
 "$replay" darnepok --dir "$work" --keys "Right Right Right Right Right Right Right Right" \
     --png "$site/darnepok.png" >/dev/null
-cp web/page/index.html "$site/index.html"
+# The app icons from the squares of the screens the desktop icons show
+# (data/CMakeLists.txt).
+icon() {  # program keys x y side
+    "$replay" "$1" --dir "$work" --keys "$2" --raw "$work/$1.raw" >/dev/null
+    for size in 192 512; do "$icon_tool" "$work/$1.raw" "$3" "$4" "$5" "$size" "$site/$1-$size.png"; done
+}
+icon quovelin "1" 344 192 256
+icon darnepok "Right Right Right Right Right Right Right Right" 192 120 256
+# The manifests, the service worker and the index page with its pictures inside.
+python3 web/page/make_app.py --site "$site"
 echo "site: $(cd "$site" && ls | tr '\n' ' ')"

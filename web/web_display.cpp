@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas_picture.h"
 #include "code_page.h"
 #include "page_texts.h"
 #include "screen_services.h"
@@ -21,12 +22,6 @@ namespace {
 // Keys from the page's events, waiting for the program's next poll.
 std::deque<std::string> arrived;
 bool new_start_asked = false;
-
-// The frame last shown, as the canvas's pixels: the largest screen's size,
-// in memory that is zero from the start.
-static_assert(web::text_screen_width * web::text_screen_height <=
-              screen::screen_width * screen::screen_height);
-std::array<std::uint32_t, screen::screen_width * screen::screen_height> shown;
 
 // What the page does with a key event; the values page.js knows.
 constexpr int until_key = -1;
@@ -183,9 +178,8 @@ void WebDisplay::present() {
 
 // Colour numbers, row by row, to the canvas.
 void WebDisplay::show(const std::uint8_t* pixels, int width, int height) {
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    for (std::size_t i = 0; i < count; ++i) shown[i] = colours_[pixels[i] & 15];
-    page_show(shown.data(), width, height);
+    keep_frame(pixels, width, height, colours_);
+    page_show(frame_at_own_size(), width, height);
 }
 
 // The page's text layer follows the screen's texts, and only when they change.

@@ -5,38 +5,6 @@
 
 namespace screen {
 
-std::vector<AxisSample> axis_samples(int screen_length, int output_length) {
-    std::vector<AxisSample> samples(static_cast<std::size_t>(std::max(output_length, 0)));
-    if (output_length % screen_length == 0) {
-        for (int i = 0; i < output_length; ++i)
-            samples[static_cast<std::size_t>(i)] = {
-                static_cast<int>(static_cast<long>(i) * screen_length / output_length), full_weight};
-        return samples;
-    }
-    // The scaled-up screen has factor pixels per screen pixel; output pixel i
-    // samples it at its centre, (i + 1/2) * upscaled / output - 1/2, between
-    // the two upscaled pixels round that point. In integers: the point is
-    // numerator / denominator.
-    const long factor = output_length / screen_length + 1;
-    const long upscaled = screen_length * factor;
-    const long denominator = 2L * output_length;
-    for (int i = 0; i < output_length; ++i) {
-        const long numerator = (2L * i + 1) * upscaled - output_length;
-        const long left = numerator / denominator;
-        const long right = std::min(left + 1, upscaled - 1);
-        const long towards_right = (numerator % denominator * full_weight + denominator / 2) / denominator;
-        AxisSample& sample = samples[static_cast<std::size_t>(i)];
-        sample.first = static_cast<int>(left / factor);
-        if (right / factor == left / factor || towards_right == 0) continue;
-        if (towards_right == full_weight) {
-            sample.first = static_cast<int>(right / factor);
-            continue;
-        }
-        sample.weight = static_cast<int>(full_weight - towards_right);
-    }
-    return samples;
-}
-
 Span output_rows(Rect picture, int first_row, int last_row) {
     if (picture.height <= 0 || first_row > last_row) return {};
     const std::vector<AxisSample> samples = axis_samples(screen_height, picture.height);
@@ -50,16 +18,6 @@ Span output_rows(Rect picture, int first_row, int last_row) {
 }
 
 namespace {
-
-// a * weight + b * (256 - weight), out of 256, in each of the four bytes.
-// Most neighbours have the same colour: that is a itself.
-inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
-    if (a == b) return a;
-    const auto wa = static_cast<std::uint32_t>(weight), wb = full_weight - wa;
-    const std::uint32_t odd = ((a & 0x00FF00FFu) * wa + (b & 0x00FF00FFu) * wb) >> 8 & 0x00FF00FFu;
-    const std::uint32_t even = (((a >> 8) & 0x00FF00FFu) * wa + ((b >> 8) & 0x00FF00FFu) * wb) & 0xFF00FF00u;
-    return odd | even;
-}
 
 // A screen row at a whole scale: each pixel looked up once, written scale
 // times.

@@ -30,8 +30,13 @@ PROGRAMS = {
     },
 }
 
-SETTINGS_BUTTON = ('<label title="Een ander quovelin.dat: kies een bestand of sleep het op de pagina">'
-                   'Instellingenbestand\u2026<input type="file" id="settings-file"></label>')
+SETTINGS_BUTTONS = (
+    '<label title="Een ander quovelin.dat: kies een bestand of sleep het op de pagina">'
+    'Instellingenbestand\u2026<input type="file" id="settings-file"></label>'
+    '<button id="standard-settings" type="button" title="Het meegeleverde quovelin.dat weer in gebruik nemen">'
+    'Standaardinstellingen</button>'
+    '<button id="copy-link" type="button" title="Het adres van deze pagina met de instellingen van quovelin.dat'
+    ' kopi\u00ebren, om te delen">Koppeling kopi\u00ebren</button>')
 
 
 def key_buttons(keys):
@@ -64,16 +69,16 @@ def main():
         "@PROGRAM@": args.program,
         "@DESCRIPTION@": html.escape(program["description"]),
         "@TOUCH_KEYS@": key_buttons(program["keys"]),
-        "@SETTINGS_BUTTON@": SETTINGS_BUTTON if program["settings"] else "",
+        "@SETTINGS_BUTTONS@": SETTINGS_BUTTONS if program["settings"] else "",
         "@FILES@": inline_script(json.dumps(files)),
-        "@PAGE_SCRIPT@": inline_script((here / "page.js").read_text()),
+        "@PAGE_SCRIPT@": inline_script((here / "page.js").read_text(encoding="utf-8")),
         "@WASM@": base64.b64encode(pathlib.Path(args.module).with_suffix(".wasm").read_bytes()).decode(),
         "@MODULE_SCRIPT@": inline_script(pathlib.Path(args.module).read_text()),
     }
-    page = (here / "page.html").read_text()
+    page = (here / "page.html").read_text(encoding="utf-8")
     for placeholder, text in replacements.items():
         page = page.replace(placeholder, text)
-    pathlib.Path(args.out).write_text(page)
+    pathlib.Path(args.out).write_text(page, encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -24,6 +24,7 @@
     const showKeys = document.getElementById("show-keys");
     const newStart = document.getElementById("new-start");
     const status = document.getElementById("status");
+    const bar = document.getElementById("bar");
     const textLayer = document.getElementById("texts");
     const copyButton = document.getElementById("copy-text");
     let wakeUp = null;
@@ -35,19 +36,146 @@
     const yields = [];
     yieldChannel.port1.onmessage = () => yields.shift()();
 
-    // The screen's whole-number scale: the largest at which 640 x 480 screen
-    // pixels fit the space, in the device's own pixels; smaller than that
-    // space, the largest picture of its proportions that fits.
+    // The frame the program showed last (its size), and the canvas's size and
+    // place in device pixels as last drawn.
+    const frame = { width: 0, height: 0 };
+    let placed = null;
+
+    // The on-screen keys' arrangement: keys of key x key CSS pixels, gap
+    // apart, pad round them, in rows of balanced lengths (the longer ones
+    // first) and never one key alone on a row: in as few rows as fit across
+    // (below the screen), or as narrow as fits down (beside it).
+    const keySize = { key: 48, gap: 6, pad: 6 };
+    const keyButtons = [...touchKeys.querySelectorAll("button")];
+    const keyCount = keyButtons.length;
+    function inRows(rows) {
+        const sizes = [];
+        for (let i = 0; i < rows; i++) sizes.push(Math.floor(keyCount / rows) + (i < keyCount % rows ? 1 : 0));
+        return { rows, perRow: sizes[0], sizes };
+    }
+    const noLoneKey = (rows) => rows === 1 || Math.floor(keyCount / rows) >= 2;
+    function fitting(length) {
+        return Math.max(1, Math.floor((length - 2 * keySize.pad + keySize.gap) / (keySize.key + keySize.gap)));
+    }
+    const keysLength = (n) => n * keySize.key + (n - 1) * keySize.gap + 2 * keySize.pad;
+    function keysBelow(width) {
+        const most = fitting(width);
+        for (let rows = Math.ceil(keyCount / most); rows <= keyCount; rows++) {
+            if (Math.ceil(keyCount / rows) <= most && noLoneKey(rows)) return inRows(rows);
+        }
+        return inRows(1);
+    }
+    function keysBeside(height) {
+        for (let rows = Math.min(fitting(height), keyCount); rows > 1; rows--) {
+            if (!noLoneKey(rows)) continue;
+            // As few rows as give the same width.
+            const across = Math.ceil(keyCount / rows);
+            while (rows > 1 && Math.ceil(keyCount / (rows - 1)) === across && noLoneKey(rows - 1)) rows--;
+            return inRows(rows);
+        }
+        return inRows(1);
+    }
+    // The keys put in their rows, when those changed.
+    let keyRows = "";
+    function placeKeys(sizes) {
+        if (sizes.join() === keyRows) return;
+        keyRows = sizes.join();
+        touchKeys.replaceChildren();
+        let next = 0;
+        for (const size of sizes) {
+            const row = document.createElement("div");
+            row.className = "key-row";
+            row.append(...keyButtons.slice(next, next + size));
+            next += size;
+            touchKeys.append(row);
+        }
+    }
+
+    // The largest picture of the screen's proportions (4:3) within a room of
+    // whole device pixels.
+    function fourThirdsWithin(width, height) {
+        if (width * 480 <= height * 640) return { width, height: Math.floor((width * 480) / 640) };
+        return { width: Math.floor((height * 640) / 480), height };
+    }
+    const roomOf = (width, height, ratio) => fourThirdsWithin(Math.floor(width * ratio), Math.floor(height * ratio));
+
+    // The keys below the screen, or beside it where that leaves it larger
+    // (in landscape); the space left to the screen is the stage's.
+    function arrangeKeys(ratio) {
+        const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+        const below = height - bar.getBoundingClientRect().height - status.getBoundingClientRect().height;
+        let beside = false, arrangement = null;
+        if (!touchKeys.hidden) {
+            const under = keysBelow(width), side = keysBeside(below);
+            const underRoom = roomOf(width, below - keysLength(under.rows), ratio);
+            const sideRoom = roomOf(width - keysLength(side.perRow), below, ratio);
+            beside = width > height && sideRoom.width > underRoom.width;
+            arrangement = beside ? side : under;
+            placeKeys(arrangement.sizes);
+        }
+        document.body.classList.toggle("keys-beside", beside);
+        return arrangement;
+    }
+
+    // Where the canvas stands and how many device pixels it has: the frame's
+    // width scaled as the 4:3 screen fits the stage, its height in
+    // proportion, centred on a whole device pixel. Larger than 6 times the
+    // screen, the canvas holds 6 times and is stretched.
+    function placement(ratio) {
+        const room = stage.getBoundingClientRect();
+        const roomWidth = Math.floor(room.width * ratio), roomHeight = Math.floor(room.height * ratio);
+        const fit = fourThirdsWithin(roomWidth, roomHeight);
+        const shownWidth = Math.floor((fit.width * frame.width) / 640);
+        const shownHeight = Math.floor((fit.width * frame.height) / 640);
+        const scale = Math.min(1, (6 * 640) / fit.width);
+        return {
+            ratio, shownWidth, shownHeight,
+            width: Math.max(1, Math.round(shownWidth * scale)), height: Math.max(1, Math.round(shownHeight * scale)),
+            left: Math.floor((roomWidth - shownWidth) / 2), top: Math.floor((roomHeight - shownHeight) / 2),
+        };
+    }
+    const samePlacement = (a, b) => a && b && Object.keys(a).every((key) => a[key] === b[key]);
+
+    // The frame as the canvas shows it: scaled by the program's module.
+    function drawFrame() {
+        if (!ready || !placed) return;
+        const start = performance.now();
+        const at = window.Module._lorpavin_draw(placed.width, placed.height);
+        if (!at) return;
+        const scaled = performance.now();
+        const pixels = new Uint8ClampedArray(window.Module.HEAPU8.buffer, at, placed.width * placed.height * 4);
+        context.putImageData(new ImageData(pixels, placed.width, placed.height), 0, 0);
+        page.draws++;
+        page.lastDraw = { scale: scaled - start, put: performance.now() - scaled };
+    }
+
+    // The keys arranged and the canvas placed for the page's size; redrawn
+    // only when its size or place changed.
     function layout() {
+        if (frame.width === 0) return;
         const ratio = window.devicePixelRatio || 1;
-        const width = stage.clientWidth * ratio, height = stage.clientHeight * ratio;
-        const fit = Math.min(width / 640, height / 480);
-        const scale = fit >= 1 ? Math.floor(fit) : fit;
-        canvas.style.width = (canvas.width * scale) / ratio + "px";
-        canvas.style.height = (canvas.height * scale) / ratio + "px";
-        textLayer.style.width = canvas.width + "px";
-        textLayer.style.height = canvas.height + "px";
-        textLayer.style.transform = `scale(${scale / ratio})`;
+        arrangeKeys(ratio);
+        const next = placement(ratio);
+        if (samePlacement(next, placed)) return;
+        const resized = !placed || placed.width !== next.width || placed.height !== next.height;
+        placed = next;
+        // Laid out a CSS pixel a canvas pixel and scaled by a transform, the
+        // canvas keeps a size and place of whole device pixels that layout's
+        // fractions of a CSS pixel would round.
+        canvas.style.width = next.width + "px";
+        canvas.style.height = next.height + "px";
+        canvas.style.transform = `translate(${next.left / ratio}px, ${next.top / ratio}px) ` +
+                                 `scale(${next.shownWidth / next.width / ratio}, ${next.shownHeight / next.height / ratio})`;
+        // The text layer in screen pixels over the same device pixels.
+        textLayer.style.width = frame.width + "px";
+        textLayer.style.height = frame.height + "px";
+        textLayer.style.transform = `translate(${next.left / ratio}px, ${next.top / ratio}px) ` +
+                                    `scale(${next.shownWidth / frame.width / ratio}, ${next.shownHeight / frame.height / ratio})`;
+        if (resized) {
+            canvas.width = next.width;
+            canvas.height = next.height;
+            drawFrame();
+        }
     }
 
     // The text layer: one element per row of 16 screen pixels, in reading
@@ -100,6 +228,8 @@
         running: false,
         exitStatus: null,
         firstFrame: null,
+        draws: 0,
+        lastDraw: null,
         firstWait: null,
         // For each key that reached the program, from its event on: the times
         // of the frames shown and of the program's next wait for a key.
@@ -110,16 +240,26 @@
         // The screen's pixels, width x height, four bytes each (red, green,
         // blue, opacity), in the program's memory.
         show(rgba, width, height) {
-            if (canvas.width !== width || canvas.height !== height) {
-                canvas.width = width;
-                canvas.height = height;
+            if (frame.width !== width || frame.height !== height) {
+                frame.width = width;
+                frame.height = height;
+                placed = null;
                 layout();
+            } else {
+                drawFrame();
             }
-            context.putImageData(new ImageData(rgba, width, height), 0, 0);
             page.frames++;
             const now = performance.now();
             if (page.firstFrame === null) page.firstFrame = now;
             if (page.keyTime !== null) page.keyFrames.push(now - page.keyTime);
+        },
+
+        // The frame last shown at its own size (the screen's 640 x 480, or the
+        // text screen's 640 x 400), four bytes a pixel: a copy.
+        frameImage() {
+            const at = window.Module._lorpavin_frame();
+            const bytes = window.Module.HEAPU8.slice(at, at + frame.width * frame.height * 4);
+            return new ImageData(new Uint8ClampedArray(bytes.buffer), frame.width, frame.height);
         },
 
         // The screen's texts, as web/page_texts.cpp writes them, after the
@@ -127,7 +267,7 @@
         texts(json) {
             const shown = JSON.parse(json);
             screenText = shown.text;
-            const count = Math.ceil(canvas.height / 16);
+            const count = Math.ceil(frame.height / 16);
             setRowCount(count);
             const rows = rowElements.map(() => []);
             for (const text of shown.texts) {
@@ -267,27 +407,58 @@
         }
     });
 
+    // Full screen for the page, the screen with its keys and buttons; the
+    // older prefixed calls where a browser has only those. A request the
+    // browser refuses leaves the page as it was.
+    const fullScreenArea = document.documentElement;
+    const fullScreenElement = () => document.fullscreenElement || document.webkitFullscreenElement || null;
+    const canFullScreen = () => !!(fullScreenArea.requestFullscreen || fullScreenArea.webkitRequestFullscreen) &&
+                                document.fullscreenEnabled !== false && document.webkitFullscreenEnabled !== false;
     function toggleFullScreen() {
-        if (document.fullscreenElement) {
-            document.exitFullscreen().catch(() => {});
-        } else if (document.documentElement.requestFullscreen) {
-            document.documentElement.requestFullscreen().catch(() => {});
+        const refused = (error) => {
+            status.textContent = `Volledig scherm is niet gelukt (${error && error.name ? error.name : error})`;
+        };
+        try {
+            const asked = fullScreenElement()
+                ? (document.exitFullscreen || document.webkitExitFullscreen).call(document)
+                : (fullScreenArea.requestFullscreen || fullScreenArea.webkitRequestFullscreen).call(fullScreenArea);
+            if (asked && asked.catch) asked.catch(refused);
+        } catch (error) {
+            refused(error);
         }
     }
 
+    // The frame at its own size as a PNG download, named by the program and
+    // the time as the desktop window names its screenshots.
     function saveScreenshot() {
+        const refused = (why) => {
+            status.textContent = `De schermafdruk is niet opgeslagen (${why})`;
+        };
+        if (!ready || frame.width === 0) return refused("nog geen scherm");
         const now = new Date();
         const two = (n) => String(n).padStart(2, "0");
         const stamp = `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
                       `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
-        canvas.toBlob((blob) => {
-            if (!blob) return;
-            const link = document.createElement("a");
-            link.href = URL.createObjectURL(blob);
-            link.download = `${program}-${stamp}.png`;
-            link.click();
-            setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-        });
+        try {
+            const still = document.createElement("canvas");
+            still.width = frame.width;
+            still.height = frame.height;
+            still.getContext("2d").putImageData(page.frameImage(), 0, 0);
+            still.toBlob((blob) => {
+                if (!blob) return refused("de browser maakt geen PNG");
+                try {
+                    const link = document.createElement("a");
+                    link.href = URL.createObjectURL(blob);
+                    link.download = `${program}-${stamp}.png`;
+                    link.click();
+                    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+                } catch (error) {
+                    refused(error.name || error);
+                }
+            }, "image/png");
+        } catch (error) {
+            refused(error.name || error);
+        }
     }
 
     // The on-screen keys: pressed, they give what the keyboard's key gives.
@@ -301,6 +472,7 @@
     function setTouchKeys(shown) {
         touchKeys.hidden = !shown;
         showKeys.setAttribute("aria-pressed", String(shown));
+        layout();
     }
     showKeys.addEventListener("click", () => {
         setTouchKeys(touchKeys.hidden);
@@ -350,9 +522,23 @@
         newStart.blur();
     });
 
-    // The settings file: a dropped file, or one chosen with the button, takes
-    // the place of quovelin.dat; the program reads it when it next reads its
-    // settings. Reloading the page brings the standard file back. A file read
+    const fullScreenButton = document.getElementById("full-screen");
+    fullScreenButton.hidden = !canFullScreen();
+    fullScreenButton.addEventListener("click", () => {
+        toggleFullScreen();
+        fullScreenButton.blur();
+    });
+    const screenshotButton = document.getElementById("screenshot");
+    screenshotButton.addEventListener("click", () => {
+        saveScreenshot();
+        screenshotButton.blur();
+    });
+
+    // The settings file: a dropped file, one chosen with the button, or the
+    // values of the page's address (#gegevens=) take the place of
+    // quovelin.dat; the program reads it when it next reads its settings. The
+    // standard settings button and a reload without the link bring the
+    // shipped file back. A file read
     // before the program is ready waits for it (the page's own files are
     // written first), and is then in place before the program first reads
     // its settings. The newest file wins: a read that ends after a newer file
@@ -360,9 +546,18 @@
     const settingsFile = document.getElementById("settings-file");
     let newestSettings = 0;
     let waitingSettings = null;
-    function placeSettings({ name, contents }) {
+    function placeSettings({ name, contents, source = "file" }) {
         window.Module.FS.writeFile("/quovelin.dat", new Uint8Array(contents), { canOwn: true });
         status.textContent = `quovelin.dat: ${name} (${contents.byteLength} bytes)`;
+        // The address carries a link's settings only while they are in place.
+        if (source !== "link" && settingsFromLink(location.hash)) history.replaceState(null, "", location.pathname + location.search);
+    }
+    // Settings that need no reading: in place now, or as soon as the program is ready.
+    function useSettings(settings) {
+        ++newestSettings;
+        waitingSettings = null;
+        if (ready) placeSettings(settings);
+        else waitingSettings = settings;
     }
     function useSettingsFile(file) {
         if (!file || !settingsFile) return;
@@ -390,6 +585,94 @@
             settingsFile.value = "";
         });
     }
+    const standardSettings = () => ({ name: "het standaardbestand", contents: fromBase64(files["quovelin.dat"]).buffer,
+                                      source: "standard" });
+    const standardButton = document.getElementById("standard-settings");
+    if (standardButton) {
+        standardButton.addEventListener("click", () => {
+            useSettings(standardSettings());
+            standardButton.blur();
+        });
+    }
+
+    // A link's settings: #gegevens= and the values in file order, comma
+    // separated, each %-escaped where it needs to be; the file has them one a
+    // line, each line ended by CR LF. Escapes are read as the bytes they
+    // stand for; a % that starts no escape is itself.
+    function settingsFromLink(hash) {
+        const lead = "#gegevens=";
+        if (!hash.startsWith(lead)) return null;
+        const rest = hash.slice(lead.length);
+        if (rest === "") return new Uint8Array(0);
+        const bytes = [];
+        const encoder = new TextEncoder();
+        for (const value of rest.split(",")) {
+            for (let i = 0; i < value.length; i++) {
+                const c = value.charCodeAt(i);
+                if (c === 37 && /^[0-9A-Fa-f]{2}$/.test(value.substr(i + 1, 2))) {
+                    bytes.push(parseInt(value.substr(i + 1, 2), 16));
+                    i += 2;
+                } else if (c < 128) {
+                    bytes.push(c);
+                } else {
+                    const point = value.codePointAt(i);
+                    if (point > 0xffff) i++;
+                    for (const b of encoder.encode(String.fromCodePoint(point))) bytes.push(b);
+                }
+            }
+            bytes.push(13, 10);
+        }
+        return Uint8Array.from(bytes);
+    }
+    // The link of the settings in place: each line a value.
+    function linkOfSettings(bytes) {
+        const values = [];
+        let value = "";
+        for (let i = 0; i < bytes.length; i++) {
+            const b = bytes[i];
+            if (b === 10) {
+                values.push(value.endsWith("%0D") ? value.slice(0, -3) : value);
+                value = "";
+            } else if (/[A-Za-z0-9._~+-]/.test(String.fromCharCode(b))) {
+                value += String.fromCharCode(b);
+            } else {
+                value += "%" + b.toString(16).toUpperCase().padStart(2, "0");
+            }
+        }
+        if (value !== "") values.push(value);
+        return location.href.replace(/#.*$/, "") + "#gegevens=" + values.join(",");
+    }
+    function useLinkSettings() {
+        const contents = settingsFromLink(location.hash);
+        if (contents) useSettings({ name: "uit de koppeling", contents: contents.buffer, source: "link" });
+    }
+    if (settingsFile) {
+        useLinkSettings();
+        window.addEventListener("hashchange", useLinkSettings);
+    }
+    const copyLink = document.getElementById("copy-link");
+    if (copyLink) {
+        copyLink.addEventListener("click", () => {
+            copyLink.blur();
+            if (!ready) return;
+            const link = linkOfSettings(window.Module.FS.readFile("/quovelin.dat"));
+            // The address shows the link too, for a browser that does not let the page copy.
+            history.replaceState(null, "", link.slice(link.indexOf("#")));
+            const copied = () => {
+                status.textContent = "Koppeling gekopieerd: de instellingen van quovelin.dat";
+            };
+            const notCopied = () => {
+                status.textContent = "Kopi\u00ebren is niet toegestaan; de koppeling staat in de adresbalk";
+            };
+            try {
+                if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).then(copied, notCopied);
+                else notCopied();
+            } catch (error) {
+                notCopied();
+            }
+        });
+    }
+
     // A file dropped on a page never replaces the page.
     document.addEventListener("dragover", (event) => {
         event.preventDefault();
@@ -407,6 +690,34 @@
     // page it is still reading.
     new ResizeObserver(layout).observe(stage);
     window.addEventListener("resize", layout);
+    // A new device pixel ratio (zoom, or the window moved to another
+    // display) may leave the size in CSS pixels as it was.
+    function watchPixelRatio() {
+        if (!window.matchMedia) return;
+        const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+        const changed = () => {
+            query.removeEventListener("change", changed);
+            layout();
+            watchPixelRatio();
+        };
+        query.addEventListener("change", changed);
+    }
+    watchPixelRatio();
+
+    // Served from a web site, the page is an app that can be installed and
+    // that works without the network once visited (its manifest and the
+    // site's service worker); opened from a file, it is just the page.
+    function joinSite() {
+        if (!/^https?:$/.test(location.protocol)) return;
+        for (const [rel, href] of [["manifest", `${program}.webmanifest`], ["apple-touch-icon", `${program}-192.png`]]) {
+            const link = document.createElement("link");
+            link.rel = rel;
+            link.href = href;
+            document.head.appendChild(link);
+        }
+        if (navigator.serviceWorker) navigator.serviceWorker.register("service_worker.js").catch(() => {});
+    }
+    joinSite();
 
     // The program's files (base64), written into the module's file system
     // before it starts.
@@ -431,6 +742,10 @@
             page.runtimeReady = performance.now();
             if (waitingSettings) placeSettings(waitingSettings);
             waitingSettings = null;
+            // With nothing else on its way, the status line names the standard file.
+            if (settingsFile && status.textContent === "") {
+                status.textContent = `quovelin.dat: het standaardbestand (${fromBase64(files["quovelin.dat"]).length} bytes)`;
+            }
         },
     };
     window.lorpavin = page;

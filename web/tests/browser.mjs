@@ -5,6 +5,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 export const chromium = process.env.LORPAVIN_CHROMIUM || "/usr/bin/chromium";
@@ -29,24 +30,29 @@ export function chromiumArgs(profile) {
 
 export const newProfile = () => fs.mkdtempSync(path.join(os.tmpdir(), "lorpavin-chromium-"));
 
-export async function launchBrowser() {
+export const firefox = process.env.LORPAVIN_FIREFOX || "/usr/bin/firefox-esr";
+
+// Headless Chromium over the DevTools protocol, or headless Firefox over
+// WebDriver BiDi, with a fresh profile folder.
+export async function launchBrowser(engine = "chromium") {
     const profile = newProfile();
-    const browser = await puppeteer.launch({
-        executablePath: chromium, ignoreDefaultArgs: true, args: chromiumArgs(profile), pipe: true,
-        defaultViewport: null,
-    });
+    const browser = engine === "firefox"
+        ? await puppeteer.launch({ browser: "firefox", executablePath: firefox, headless: true, userDataDir: profile,
+                                   defaultViewport: null })
+        : await puppeteer.launch({ executablePath: chromium, ignoreDefaultArgs: true, args: chromiumArgs(profile),
+                                   pipe: true, defaultViewport: null });
     browser.profile = profile;
     return browser;
 }
 
 export async function closeBrowser(browser) {
     await browser.close();
-    fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10 });
+    if (browser.profile) fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10 });
 }
 
 // The clock of the page stands still at noon, where the replay tool's starts,
 // so that the calculator's hints stay where the replay has them.
-function stopClockAtNoon() {
+export function stopClockAtNoon() {
     const noon = new Date(2026, 0, 5, 12, 0, 0, 0).getTime();
     const RealDate = Date;
     class StoppedDate extends RealDate {
@@ -104,8 +110,14 @@ export class Session {
     // The page from file://, or from base (an http:// address) when given.
     // With started false, the program is held before it starts (see
     // holdProgram) and open does not wait for it.
-    static async open(browser, site, program, { stopClock = true, viewport, base, started = true } = {}) {
+    // hash: what the address ends with ("#gegevens=...").
+    // With offline, the page has no network from the start.
+    static async open(browser, site, program,
+                      { stopClock = true, viewport, base, started = true, hash = "", offline = false } = {}) {
+        // WebKit's one page, its clock stopped by the site's server.
+        if (browser.openSession) return browser.openSession(Session, program);
         const page = await browser.newPage();
+        if (offline) await page.setOfflineMode(true);
         const session = new Session(page, program);
         if (viewport) await page.setViewport(viewport);
         if (stopClock) await page.evaluateOnNewDocument(stopClockAtNoon);
@@ -115,7 +127,7 @@ export class Session {
             if (message.type() === "error") session.consoleErrors.push(message.text());
         });
         page.on("pageerror", (error) => session.consoleErrors.push(`page error: ${error.message}`));
-        await page.goto(base ? `${base}/${program}.html` : `file://${path.resolve(site, program + ".html")}`);
+        await page.goto((base ? `${base}/${program}.html` : `file://${path.resolve(site, program + ".html")}`) + hash);
         if (started) await session.settle(0);
         return session;
     }
@@ -143,6 +155,8 @@ export class Session {
         await this.page.waitForFunction(
             (n) => window.lorpavin && lorpavin.waiting && lorpavin.waits > n && Module._lorpavin_keys_waiting() === 0,
             { timeout: 20000, polling: 5 }, before);
+        // A page with no console events of its own keeps its errors.
+        if (this.page.keptErrors) this.consoleErrors = await this.page.keptErrors();
     }
 
     // Keys by puppeteer's names ("1", "Enter", "ArrowRight"), typed one by one
@@ -165,28 +179,47 @@ export class Session {
         return this.page.evaluate(() => lorpavin.running);
     }
 
-    // The canvas, mapped to colour numbers (-1 for a colour outside the 16).
+    // The frame the page shows, at its own size, mapped to colour numbers
+    // (-1 for a colour outside the 16).
     async screen() {
-        const { width, height, rgba } = await this.page.evaluate(() => {
+        const { width, height, bytes } = await this.image(() => lorpavin.frameImage());
+        return toColourNumbers(width, height, bytes);
+    }
+
+    // The canvas's own pixels, red, green, blue and opacity bytes.
+    canvas() {
+        return this.image(() => {
             const canvas = document.getElementById("screen");
-            const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+            return canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+        });
+    }
+
+    // An ImageData the function makes in the page, as its size and bytes.
+    async image(make) {
+        const { width, height, rgba } = await this.page.evaluate((source) => {
+            const image = (0, eval)(source)();
+            const data = image.data;
             let text = "";
             for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
-            return { width: canvas.width, height: canvas.height, rgba: btoa(text) };
-        });
-        const bytes = Buffer.from(rgba, "base64");
-        const index = new Map(colours.map(([r, g, b], i) => [(r << 16) | (g << 8) | b, i]));
-        const pixels = new Int8Array(width * height);
-        for (let i = 0; i < pixels.length; i++) {
-            const rgb = (bytes[i * 4] << 16) | (bytes[i * 4 + 1] << 8) | bytes[i * 4 + 2];
-            pixels[i] = bytes[i * 4 + 3] === 255 && index.has(rgb) ? index.get(rgb) : -1;
-        }
-        return { width, height, pixels };
+            return { width: image.width, height: image.height, rgba: btoa(text) };
+        }, `(${make})`);
+        return { width, height, bytes: Buffer.from(rgba, "base64") };
     }
 
     close() {
         return this.page.close();
     }
+}
+
+// RGBA bytes mapped to colour numbers (-1 for a colour outside the 16).
+export function toColourNumbers(width, height, bytes) {
+    const index = new Map(colours.map(([r, g, b], i) => [(r << 16) | (g << 8) | b, i]));
+    const pixels = new Int8Array(width * height);
+    for (let i = 0; i < pixels.length; i++) {
+        const rgb = (bytes[i * 4] << 16) | (bytes[i * 4 + 1] << 8) | bytes[i * 4 + 2];
+        pixels[i] = bytes[i * 4 + 3] === 255 && index.has(rgb) ? index.get(rgb) : -1;
+    }
+    return { width, height, pixels };
 }
 
 // The native replay tool on the same program, keys and settings file.
@@ -311,4 +344,56 @@ export function difference(actual, expected) {
     if (count === 0) return "";
     const x = first % 640, y = Math.floor(first / 640);
     return `${count} pixels differ, the first at (${x}, ${y}): ${actual.pixels[first]} instead of ${expected[first]}`;
+}
+
+// The desktop window's sharp scaling of a raw screen to width x height
+// (tests/sharp_scale_probe of the native build): red, green, blue, opacity.
+export function desktopScaled(probe, work, raw, width, height) {
+    const input = path.join(work, "probe.raw"), output = path.join(work, "probe.rgba");
+    fs.writeFileSync(input, raw);
+    const run = spawnSync(probe, [input, String(width), String(height), output], { encoding: "utf8" });
+    if (run.status !== 0) throw new Error(`${probe} failed (${run.status}): ${run.stderr}`);
+    const bytes = fs.readFileSync(output);
+    fs.rmSync(input);
+    fs.rmSync(output);
+    return bytes;
+}
+
+// The pixels of an 8-bit RGB or RGBA PNG (as browsers' screenshots and
+// canvases write them), four bytes each.
+export function decodePng(png) {
+    let at = 8, width = 0, height = 0, channels = 0;
+    const data = [];
+    while (at < png.length) {
+        const length = png.readUInt32BE(at), type = png.toString("latin1", at + 4, at + 8);
+        const body = png.subarray(at + 8, at + 8 + length);
+        if (type === "IHDR") {
+            width = body.readUInt32BE(0);
+            height = body.readUInt32BE(4);
+            if (body[8] !== 8 || body[12] !== 0 || (body[9] !== 2 && body[9] !== 6)) throw new Error("not an 8-bit RGB(A) PNG");
+            channels = body[9] === 6 ? 4 : 3;
+        } else if (type === "IDAT") {
+            data.push(body);
+        }
+        at += 12 + length;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(data));
+    const stride = width * channels, out = Buffer.alloc(width * height * 4);
+    let previous = Buffer.alloc(stride);
+    for (let y = 0; y < height; y++) {
+        const filter = raw[y * (stride + 1)];
+        const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+        for (let i = 0; i < stride; i++) {
+            const a = i >= channels ? line[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+            const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+            const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+            line[i] = (line[i] + predictor) & 255;
+        }
+        for (let x = 0; x < width; x++) {
+            for (let k = 0; k < 3; k++) out[(y * width + x) * 4 + k] = line[x * channels + k];
+            out[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+        }
+        previous = line;
+    }
+    return { width, height, bytes: out };
 }

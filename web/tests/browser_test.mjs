@@ -4,16 +4,20 @@
 // tool's screen for the same keys; the text screens read back through the
 // screen font and compared with the replay's text.
 //
-//   node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT
+//   node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT SCALE_PROBE
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
-import { Replay, ScreenFont, Session, closeBrowser, difference, launchBrowser, terminalRows } from "./browser.mjs";
+import {
+    Replay, ScreenFont, Session, closeBrowser, decodePng, desktopScaled, difference, launchBrowser, terminalRows,
+    stopClockAtNoon, toColourNumbers,
+} from "./browser.mjs";
+import { launchWebKit } from "./webkit.mjs";
 
-const [site, replayTool, dataDir, fontFile] = process.argv.slice(2);
-if (!fontFile) {
-    console.error("usage: node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT");
+const [site, replayTool, dataDir, fontFile, probe] = process.argv.slice(2);
+if (!probe) {
+    console.error("usage: node browser_test.mjs SITE_DIR REPLAY_TOOL DATA_DIR SCREEN_FONT SCALE_PROBE");
     process.exit(2);
 }
 const replay = new Replay(replayTool, dataDir);
@@ -65,7 +69,8 @@ function dropFile(session, bytes, name) {
 // Dropped, and in place.
 async function drop(session, bytes, name = "quovelin.dat") {
     await dropFile(session, bytes, name);
-    await session.page.waitForFunction(() => /^quovelin\.dat: /.test(document.getElementById("status").textContent));
+    await session.page.waitForFunction((placed) => document.getElementById("status").textContent.startsWith(placed),
+                                       {}, `quovelin.dat: ${name} (`);
 }
 
 const statusLine = (session) => session.page.$eval("#status", (status) => status.textContent);
@@ -135,8 +140,13 @@ async function pacedSteps(session, keys, steps) {
     return frames;
 }
 
+// Each test runs in headless Chromium; those given engines in those too.
 const tests = [];
-const test = (name, body) => tests.push({ name, body });
+const test = (name, body, engines = ["chromium"]) => tests.push({ name, body, engines });
+const everyEngine = ["chromium", "firefox"];
+// The screen cases also in WebKit, which WebDriver gives no viewport or
+// touch emulation.
+const screenEngines = [...everyEngine, "webkit"];
 
 test("calculator: menu, motion, forces, data screen with a typed value, help, closing notice, new start",
      async (browser) => {
@@ -164,7 +174,7 @@ test("calculator: menu, motion, forces, data screen with a typed value, help, cl
     await expectScreen(s, [], "menu of a new start");
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
-});
+}, screenEngines);
 
 test("a page drawn within the show interval appears once, finished; a longer one at most once an interval, "
      + "never at its first change", async (browser) => {
@@ -218,7 +228,7 @@ test("simulator: steps 1 to 11 and back, then its end", async (browser) => {
     await expectTextScreen(s, keys, "simulator's closing notice");
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
-});
+}, screenEngines);
 
 test("on-screen keys drive both programs", async (browser) => {
     const q = await Session.open(browser, site, "quovelin");
@@ -331,7 +341,7 @@ test("of two quick drops the newest is put in place, though the older one's read
 });
 
 test("bad settings files are read as the program reads them, the report also in the console", async (browser) => {
-    const image = fs.readFileSync(`${site}/quovelin.png`);
+    const image = fs.readFileSync(`${site}/quovelin-512.png`);
     const cases = [
         { name: "an image", bytes: image, keys: [] },
         { name: "an empty file", bytes: Buffer.alloc(0), keys: [] },
@@ -404,42 +414,336 @@ test("the program's keys stay in the page; the browser's shortcuts do not", asyn
     await s.close();
 });
 
-test("the screen at the largest whole scale that fits, centred on black", async (browser) => {
-    const cases = [
-        { viewport: { width: 1400, height: 1100 }, scale: 2 },
-        { viewport: { width: 2000, height: 1600 }, scale: 3 },
-        { viewport: { width: 800, height: 600 }, scale: 1 },
-        { viewport: { width: 1400, height: 1100, deviceScaleFactor: 2 }, scale: 4 },
-    ];
-    const s = await Session.open(browser, site, "darnepok");
-    for (const { viewport, scale } of cases) {
-        await s.page.setViewport(viewport);
-        await s.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-        const box = await s.page.evaluate(() => {
-            const r = document.getElementById("screen").getBoundingClientRect();
-            const stage = document.getElementById("stage").getBoundingClientRect();
-            return { x: r.x - stage.x, y: r.y - stage.y, width: r.width, height: r.height,
-                     stageWidth: stage.width, stageHeight: stage.height,
-                     rendering: getComputedStyle(document.getElementById("screen")).imageRendering,
-                     background: getComputedStyle(document.body).backgroundColor };
-        });
-        const ratio = viewport.deviceScaleFactor || 1;
-        assert.equal(box.width * ratio, 640 * scale, JSON.stringify(viewport));
-        assert.equal(box.height * ratio, 480 * scale, JSON.stringify(viewport));
-        assert.ok(Math.abs(box.x - (box.stageWidth - box.width) / 2) <= 0.5, "not centred across");
-        assert.ok(Math.abs(box.y - (box.stageHeight - box.height) / 2) <= 0.5, "not centred down");
-        assert.equal(box.rendering, "pixelated");
-        assert.equal(box.background, "rgb(0, 0, 0)");
+// Where the canvas and the keys stand, in CSS pixels, with the canvas's own
+// size and the device's pixel ratio.
+function geometry(session) {
+    return session.page.evaluate(() => {
+        const box = (element) => {
+            const r = element.getBoundingClientRect();
+            return { x: r.x, y: r.y, width: r.width, height: r.height };
+        };
+        const canvas = document.getElementById("screen");
+        const keys = document.getElementById("keys");
+        return {
+            ratio: window.devicePixelRatio, canvas: box(canvas), stage: box(document.getElementById("stage")),
+            backing: { width: canvas.width, height: canvas.height },
+            keys: keys.hidden ? [] : [...keys.querySelectorAll("button")].map(box),
+            rendering: getComputedStyle(canvas).imageRendering,
+            background: getComputedStyle(document.body).backgroundColor,
+            touchAction: getComputedStyle(canvas).touchAction,
+        };
+    });
+}
+
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+const nextFrames = (session) =>
+    session.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+// The layouts of the browser windows students have: the screen as large as
+// the space beside or above the keys and buttons allows, on a whole device
+// pixel; its canvas the desktop window's picture of the same size, exact at
+// whole scales; the keys large enough to tap, clear of the screen, never one
+// alone on a row.
+const layoutCases = [
+    { name: "laptop 1366 x 768", viewport: { width: 1366, height: 768 } },
+    { name: "full HD 1920 x 1080", viewport: { width: 1920, height: 1080 } },
+    { name: "Chromebook at 125 %", viewport: { width: 1536, height: 864, deviceScaleFactor: 1.25 } },
+    { name: "tablet 1024 x 768", viewport: { width: 1024, height: 768, hasTouch: true, isMobile: true }, keys: true },
+    { name: "tablet 768 x 1024", viewport: { width: 768, height: 1024, hasTouch: true, isMobile: true }, keys: true },
+    { name: "phone 390 x 844", viewport: { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+      keys: true },
+    { name: "phone 844 x 390", viewport: { width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+      keys: true, beside: { quovelin: true, darnepok: true } },
+    { name: "tablet 1024 x 600", viewport: { width: 1024, height: 600, hasTouch: true, isMobile: true }, keys: true,
+      beside: { quovelin: true, darnepok: true } },
+    { name: "whole scale 2", viewport: { width: 1280, height: 1200 }, whole: 2 },
+    { name: "whole scale 2 in device pixels", viewport: { width: 640, height: 600, deviceScaleFactor: 2 }, whole: 2 },
+];
+
+async function checkLayout(session, { name, viewport, keys, whole }, expected) {
+    // Puppeteer's emulated pixel ratio may reach the page after the resize
+    // it comes with, and with no event of its own: a new ratio is set at a
+    // size one pixel narrower first.
+    if ((await session.page.evaluate(() => devicePixelRatio)) !== (viewport.deviceScaleFactor || 1)) {
+        await session.page.setViewport({ ...viewport, width: viewport.width - 1 });
+        await nextFrames(session);
     }
+    await session.page.setViewport(viewport);
+    if (keys && (await session.page.$eval("#keys", (k) => k.hidden))) await session.page.click("#show-keys");
+    await nextFrames(session);
+    const g = await geometry(session);
+    const { ratio, canvas, stage } = g;
+    const largest = Math.min(stage.width, (stage.height * 4) / 3);
+    assert.ok(Math.abs(canvas.width - largest) <= 1, `${name}: ${canvas.width} wide, ${largest} fits`);
+    assert.ok(canvas.x >= stage.x && canvas.y >= stage.y && canvas.x + canvas.width <= stage.x + stage.width + 0.01 &&
+              canvas.y + canvas.height <= stage.y + stage.height + 0.01, `${name}: the screen leaves its space`);
+    for (const [what, at] of [["left", canvas.x], ["top", canvas.y], ["width", canvas.width], ["height", canvas.height]]) {
+        // Layout positions are whole 64ths of a CSS pixel.
+        assert.ok(Math.abs(at * ratio - Math.round(at * ratio)) <= ratio / 64 + 1e-6,
+                  `${name}: the ${what} at ${at * ratio} device pixels`);
+    }
+    assert.deepEqual(g.backing, { width: Math.round(canvas.width * ratio), height: Math.round(canvas.height * ratio) },
+                     `${name}: the canvas does not have a pixel a device pixel`);
+    if (whole) assert.deepEqual(g.backing, { width: 640 * whole, height: 480 * whole }, `${name}: not a whole scale`);
+    assert.equal(g.rendering, "pixelated");
+    assert.equal(g.background, "rgb(0, 0, 0)");
+    assert.equal(g.touchAction, "none");
+    const shown = await session.canvas();
+    const desktop = desktopScaled(probe, replay.work, expected, shown.width, shown.height);
+    const differ = shown.bytes.findIndex((b, i) => b !== desktop[i]);
+    assert.equal(differ, -1, `${name}: the canvas differs from the desktop window's picture at pixel ` +
+                 `(${(differ >> 2) % shown.width}, ${Math.floor((differ >> 2) / shown.width)})`);
+    if (keys) {
+        assert.ok(g.keys.length > 0, `${name}: no keys`);
+        const rows = new Map();
+        for (const key of g.keys) {
+            assert.ok(key.width >= 44 && key.height >= 44, `${name}: a key of ${key.width} x ${key.height}`);
+            assert.ok(!overlap(key, canvas), `${name}: a key covers the screen`);
+            rows.set(Math.round(key.y), (rows.get(Math.round(key.y)) || 0) + 1);
+        }
+        const lengths = [...rows.values()];
+        if (rows.size > 1) assert.ok(lengths.every((n) => n >= 2), `${name}: rows of ${lengths} keys`);
+        assert.ok(Math.max(...lengths) - Math.min(...lengths) <= 1, `${name}: unbalanced rows of ${lengths} keys`);
+        return { rows: [...rows.values()], beside: g.keys[0].x >= canvas.x + canvas.width };
+    }
+    return {};
+}
+
+test("the screen as large as the window allows, sharp, on whole device pixels; the keys clear of it",
+     async (browser) => {
+    for (const program of ["quovelin", "darnepok"]) {
+        const s = await Session.open(browser, site, program);
+        const expected = replay.run(program, []).pixels;
+        for (const c of layoutCases) {
+            const { rows, beside } = await checkLayout(s, c, expected);
+            if (c.beside) assert.equal(beside, c.beside[program], `${program}, ${c.name}: the keys beside the screen`);
+            if (rows) console.log(`  ${program}, ${c.name}: keys ${beside ? "beside" : "below"}, rows of ${rows.join(", ")}`);
+        }
+        // Back at the first size: the same picture again, drawn anew.
+        await checkLayout(s, layoutCases[0], expected);
+        assert.deepEqual(s.consoleErrors, []);
+        await s.close();
+    }
+}, everyEngine);
+
+test("the canvas is shown a pixel a device pixel; an unchanged size draws nothing again", async (browser) => {
+    const s = await Session.open(browser, site, "darnepok");
+    const expected = replay.run("darnepok", []).pixels;
+    for (const c of [layoutCases[2], layoutCases[5], layoutCases[0]]) {
+        await checkLayout(s, c, expected);
+        const { canvas, ratio } = await geometry(s);
+        // The whole window as the display shows it, in device pixels.
+        const seen = decodePng(Buffer.from(await s.page.screenshot({ type: "png" })));
+        const drawn = await s.canvas();
+        const left = Math.round(canvas.x * ratio), top = Math.round(canvas.y * ratio);
+        assert.ok(left + drawn.width <= seen.width && top + drawn.height <= seen.height, `${c.name}: the screenshot's size`);
+        let differ = 0;
+        for (let y = 0; y < drawn.height; y++) {
+            for (let i = 0; i < drawn.width * 4; i++) {
+                if (seen.bytes[((top + y) * seen.width + left) * 4 + i] !== drawn.bytes[y * drawn.width * 4 + i]) differ++;
+            }
+        }
+        assert.equal(differ, 0, `${c.name}: ${differ / 4} pixels on the display differ from the canvas (ratio ${ratio})`);
+    }
+    const draws = await s.page.evaluate(() => lorpavin.draws);
+    await s.page.setViewport(layoutCases[0].viewport);
+    await s.page.evaluate(() => window.dispatchEvent(new Event("resize")));
+    await nextFrames(s);
+    assert.equal(await s.page.evaluate(() => lorpavin.draws), draws, "the same size was drawn again");
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
 });
 
-// The site from a plain static web server on the loopback address.
-async function serveSite() {
-    const types = { ".html": "text/html", ".png": "image/png" };
+test("a tap-only walk through the data screen gives the keyboard's result", async (browser) => {
+    const s = await Session.open(browser, site, "quovelin", { viewport: layoutCases[3].viewport });
+    if (await s.page.$eval("#keys", (k) => k.hidden)) await s.page.click("#show-keys");
+    const taps = ["3", "1", "7", ".", "5", "Enter", "ArrowRight", "Backspace", "9", "Enter"];
+    const code = (key) => ({ ".": "Period" }[key] || (/^\d$/.test(key) ? `Digit${key}` : key));
+    for (const key of taps) {
+        const before = await s.waits();
+        const box = await (await s.page.$(`#keys button[data-code="${code(key)}"]`)).boundingBox();
+        await s.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        await s.settle(before);
+    }
+    await expectScreen(s, taps, "data screen after taps");
+    // A tap on the screen itself types nothing.
+    const before = await s.page.evaluate(() => lorpavin.keys.length);
+    const canvas = await (await s.page.$("#screen")).boundingBox();
+    await s.page.touchscreen.tap(canvas.x + 20, canvas.y + 20);
+    assert.equal(await s.page.evaluate(() => lorpavin.keys.length), before);
+    assert.deepEqual(s.consoleErrors, []);
+    await s.close();
+}, everyEngine);
+
+// Downloads the page starts, caught: each one's name and its picture's bytes
+// (red, green, blue, opacity) as a canvas reads the PNG back.
+function catchDownloads(session) {
+    return session.page.evaluate(() => {
+        window.downloads = [];
+        HTMLAnchorElement.prototype.click = function () {
+            const name = this.download;
+            fetch(this.href).then((r) => r.blob()).then(async (blob) => {
+                const picture = await createImageBitmap(blob);
+                const canvas = document.createElement("canvas");
+                canvas.width = picture.width;
+                canvas.height = picture.height;
+                const context = canvas.getContext("2d");
+                context.drawImage(picture, 0, 0);
+                const data = context.getImageData(0, 0, picture.width, picture.height).data;
+                let text = "";
+                for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
+                window.downloads.push({ name, type: blob.type, width: picture.width, height: picture.height, rgba: btoa(text) });
+            });
+        };
+    });
+}
+
+test("the buttons: full screen, screenshot, standard settings back, new start, the text copy; each with a Dutch title",
+     async (browser) => {
+    const s = await Session.open(browser, site, "quovelin");
+    const standard = fs.readFileSync(path.join(dataDir, "quovelin.dat"));
+    assert.equal(await statusLine(s), `quovelin.dat: het standaardbestand (${standard.length} bytes)`, "at the start");
+    const buttons = await s.page.$$eval("#bar button, #bar label", (all) => all.map((b) => [b.id || b.htmlFor || "label",
+                                                                                         b.textContent, b.title]));
+    assert.deepEqual(buttons.map(([, label]) => label), ["Opnieuw starten", "Instellingenbestand\u2026",
+        "Standaardinstellingen", "Koppeling kopi\u00ebren", "Volledig scherm", "Schermafdruk", "Tekst kopi\u00ebren",
+        "Toetsen op het scherm"]);
+    for (const [, label, title] of buttons) assert.ok(title.length > 10, `${label}: no title`);
+    // One row: every button at the same height.
+    const tops = await s.page.$$eval("#bar button:not([hidden]), #bar label", (all) => all.map((b) => b.getBoundingClientRect().top));
+    assert.equal(new Set(tops).size, 1, "the buttons are not in one row");
+
+    // Full screen: asked for, and a refusal leaves the page as it was.
+    await s.page.evaluate(() => {
+        window.asked = 0;
+        document.documentElement.requestFullscreen = () => {
+            window.asked++;
+            return window.refuse ? Promise.reject(new TypeError("not allowed")) : Promise.resolve();
+        };
+    });
+    await s.page.click("#full-screen");
+    assert.equal(await s.page.evaluate(() => window.asked), 1);
+    await s.page.evaluate(() => { window.refuse = true; });
+    await s.page.click("#full-screen");
+    await s.page.waitForFunction(() => /^Volledig scherm is niet gelukt/.test(document.getElementById("status").textContent));
+    await s.press("1");
+    await expectScreen(s, ["1"], "motion page after a refused full screen");
+
+    // The screenshot: a PNG of the 640 x 480 screen, named by the time.
+    await catchDownloads(s);
+    await s.page.click("#screenshot");
+    await s.page.waitForFunction(() => window.downloads.length > 0);
+    const [shot] = await s.page.evaluate(() => window.downloads);
+    assert.equal(shot.name, "quovelin-20260105-120000.png");
+    assert.equal(shot.type, "image/png");
+    const pixels = toColourNumbers(shot.width, shot.height, Buffer.from(shot.rgba, "base64"));
+    const why = difference(pixels, replay.run("quovelin", ["1"]).pixels);
+    assert.equal(why, "", `the screenshot: ${why}`);
+    // A browser that makes no PNG: the page goes on, the status line says so.
+    await s.page.evaluate(() => {
+        HTMLCanvasElement.prototype.toBlob = function (callback) {
+            setTimeout(() => callback(null), 0);
+        };
+    });
+    await s.page.click("#screenshot");
+    await s.page.waitForFunction(() => /^De schermafdruk is niet opgeslagen/.test(document.getElementById("status").textContent));
+    assert.equal(await s.page.evaluate(() => window.downloads.length), 1);
+    await s.press(" ");
+    await expectScreen(s, ["1", " "], "menu after a refused screenshot");
+
+    // An empty settings file fails every new start, until the standard
+    // file is back.
+    await drop(s, Buffer.alloc(0), "empty.dat");
+    await newStart(s);
+    const failed = replay.run("quovelin", [], Buffer.alloc(0));
+    assert.notEqual(failed.exit, "running");
+    await s.press("Enter");
+    assert.equal(await s.running(), false);
+    await s.page.click("#standard-settings");
+    assert.equal(await statusLine(s), `quovelin.dat: het standaardbestand (${standard.length} bytes)`);
+    assert.deepEqual(await settingsInPlace(s), standard);
+    assert.equal(await s.page.$eval("#new-start", (b) => b.hidden), false, "no new start button");
+    await s.tap("#new-start");
+    assert.equal(await s.page.$eval("#new-start", (b) => b.hidden), true);
+    await s.press("1");
+    await expectScreen(s, ["1"], "motion page with the standard file back");
+    assert.deepEqual(s.consoleErrors.filter((line) => !/ in module QUOVELIN at /.test(line)), []);
+    await s.close();
+});
+
+test("a browser without full screen for elements has no full screen button", async (browser) => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+        Element.prototype.requestFullscreen = undefined;
+        Element.prototype.webkitRequestFullscreen = undefined;
+    });
+    await page.goto(`file://${path.resolve(site, "darnepok.html")}`);
+    assert.equal(await page.$eval("#full-screen", (b) => b.hidden), true);
+    await page.close();
+});
+
+// A link's values as the file they make: one a line, CR LF.
+const linkFile = (...values) => Buffer.from(values.map((v) => `${v}\r\n`).join(""), "latin1");
+
+test("a setup shared by link: the settings file of #gegevens=, and the link of the file in place", async (browser) => {
+    const cases = [
+        { name: "the five values", hash: "5,10,5.837,10000,10", file: linkFile("5", "10", "5.837", "10000", "10") },
+        { name: "a malformed value", hash: "5,1O,5.837,10000,10", file: linkFile("5", "1O", "5.837", "10000", "10") },
+        { name: "escapes, and a % that starts none", hash: "6%2E5,12,5.837,15000,8%,%zz", file: linkFile("6.5", "12", "5.837", "15000", "8%", "%zz") },
+        { name: "binary junk", hash: "%00%FF%1A,%0D%0A", file: Buffer.from([0, 255, 26, 13, 10, 13, 10, 13, 10]) },
+        { name: "nothing", hash: "", file: Buffer.alloc(0) },
+        { name: "10,000 values", hash: Array(10000).fill("7").join(","), file: linkFile(...Array(10000).fill("7")) },
+    ];
+    for (const c of cases) {
+        const s = await Session.open(browser, site, "quovelin", { hash: `#gegevens=${c.hash}` });
+        assert.equal(await statusLine(s), `quovelin.dat: uit de koppeling (${c.file.length} bytes)`, c.name);
+        assert.deepEqual(await settingsInPlace(s), c.file, `${c.name}: the file in place`);
+        const expected = replay.run("quovelin", ["1"], c.file);
+        if (expected.exit === "running") {
+            await s.press("1");
+            await expectScreen(s, ["1"], `${c.name}: motion page`, c.file);
+        } else {
+            const pixels = await s.screen();
+            if (pixels.height === 480) await expectScreen(s, [], `${c.name}: the report`, c.file, { report: true });
+            else await expectTextScreen(s, [], `${c.name}: the report`, c.file, { waiting: true });
+        }
+        assert.deepEqual(s.consoleErrors.filter((line) => !/ in module QUOVELIN at /.test(line)), [], c.name);
+        await s.close();
+    }
+    // The link of a dropped file, in the address bar (the clipboard too,
+    // where the browser lets the page write it).
+    const s = await Session.open(browser, site, "quovelin");
+    await drop(s, Buffer.from("4\n9\n5.837\n8000\n12,5\n"), "own.dat");
+    await s.page.click("#copy-link");
+    await s.page.waitForFunction(() => /oppeling/.test(document.getElementById("status").textContent));
+    assert.equal(await s.page.evaluate(() => location.hash), "#gegevens=4,9,5.837,8000,12%2C5");
+    // A link's value of 10 MB, or one the browser does not take: the page goes on.
+    await s.page.evaluate(() => {
+        try {
+            location.hash = "gegevens=" + "8".repeat(10 * 1000 * 1000);
+        } catch (error) {
+            console.log(error);
+        }
+    });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const inPlace = await settingsInPlace(s);
+    await newStart(s);
+    await s.press("1");
+    const expected = replay.run("quovelin", ["1"], inPlace);
+    if (expected.exit === "running") await expectScreen(s, ["1"], "motion page after a 10 MB link", inPlace);
+    console.log(`  a 10 MB link: ${inPlace.length} bytes in place`);
+    assert.deepEqual(s.consoleErrors.filter((line) => !/ in module QUOVELIN at /.test(line)), []);
+    await s.close();
+}, everyEngine);
+
+// A plain static web server of the site's files, as a course's web server
+// is; stop() ends it and every connection it has.
+async function staticServer() {
+    const types = { ".html": "text/html", ".png": "image/png", ".js": "text/javascript",
+                    ".webmanifest": "application/manifest+json" };
     const server = http.createServer((request, response) => {
-        const file = path.join(site, path.basename(new URL(request.url, "http://x").pathname));
+        const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+        const file = path.join(site, name);
         if (!fs.existsSync(file)) {
             response.writeHead(404).end();
             return;
@@ -448,11 +752,18 @@ async function serveSite() {
         response.end(fs.readFileSync(file));
     });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-    return { server, base: `http://127.0.0.1:${server.address().port}` };
+    return {
+        base: `http://127.0.0.1:${server.address().port}`,
+        stop() {
+            server.closeAllConnections();
+            return new Promise((resolve) => server.close(resolve));
+        },
+    };
 }
 
-test("the pages from a plain static web server", async (browser) => {
-    const { server, base } = await serveSite();
+test("the pages from a plain static web server; the index page holds its pictures", async (browser) => {
+    const server = await staticServer();
+    const { base } = server;
     try {
         for (const [program, keys] of [["quovelin", ["2"]], ["darnepok", ["ArrowRight"]]]) {
             const s = await Session.open(browser, site, program, { base });
@@ -464,12 +775,62 @@ test("the pages from a plain static web server", async (browser) => {
         const index = await browser.newPage();
         await index.goto(`${base}/index.html`);
         const links = await index.$$eval("a", (as) => as.map((a) => [a.getAttribute("href"),
-                                                                     a.querySelector("img").naturalWidth]));
-        assert.deepEqual(links, [["quovelin.html", 640], ["darnepok.html", 640]]);
+                                                                     a.querySelector("img").naturalWidth,
+                                                                     a.querySelector("img").src.slice(0, 22)]));
+        assert.deepEqual(links, [["quovelin.html", 640, "data:image/png;base64,"], ["darnepok.html", 640, "data:image/png;base64,"]]);
         await index.close();
     } finally {
-        server.close();
+        await server.stop();
     }
+});
+
+test("the installed site: manifests and icons from the screens; kept on the first visit, it runs with the network off",
+     async (browser) => {
+    const server = await staticServer();
+    const { base } = server;
+    const s = await Session.open(browser, site, "quovelin", { base });
+    for (const [program, square] of [["quovelin", [344, 192]], ["darnepok", [192, 120]]]) {
+        const manifest = JSON.parse(fs.readFileSync(path.join(site, `${program}.webmanifest`), "utf8"));
+        assert.equal(manifest.name, program);
+        assert.equal(manifest.lang, "nl");
+        assert.ok(["fullscreen", "standalone"].includes(manifest.display));
+        assert.equal(manifest.orientation, "landscape");
+        assert.match(manifest.description, /tewaterlating/);
+        assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
+        // The 512-pixel icon is its 256-pixel square of the screen, doubled.
+        const icon = decodePng(fs.readFileSync(path.join(site, `${program}-512.png`)));
+        const screen = replay.run(program, program === "quovelin" ? ["1"] : Array(8).fill("Right")).pixels;
+        const colours = toColourNumbers(icon.width, icon.height, icon.bytes).pixels;
+        let differ = 0;
+        for (let y = 0; y < 512; y++) {
+            for (let x = 0; x < 512; x++) {
+                if (colours[y * 512 + x] !== screen[(square[1] + (y >> 1)) * 640 + square[0] + (x >> 1)]) differ++;
+            }
+        }
+        assert.equal(differ, 0, `${program}'s icon is not its screen`);
+        assert.deepEqual([decodePng(fs.readFileSync(path.join(site, `${program}-192.png`))).width], [192]);
+    }
+    assert.equal(await s.page.$eval('link[rel="manifest"]', (link) => link.getAttribute("href")), "quovelin.webmanifest");
+    // Every file of the site kept, the page under the service worker.
+    await s.page.waitForFunction(async () => {
+        const names = await caches.keys();
+        return names.length === 1 && (await (await caches.open(names[0])).keys()).length === 10 &&
+               !!navigator.serviceWorker.controller;
+    }, { timeout: 20000, polling: 50 });
+    await server.stop();
+    await s.page.setOfflineMode(true);
+    await s.page.reload();
+    await s.settle(0);
+    await s.press("2");
+    await expectScreen(s, ["2"], "quovelin reloaded with the network off");
+    const d = await Session.open(browser, site, "darnepok", { base, offline: true });
+    await d.press("ArrowRight");
+    await expectScreen(d, ["ArrowRight"], "darnepok opened with the network off");
+    await d.page.goto(`${base}/`);
+    assert.equal(await d.page.$$eval("a img", (images) => images.filter((i) => i.naturalWidth === 640).length), 2);
+    assert.deepEqual(s.consoleErrors.concat(d.consoleErrors), []);
+    await s.close();
+    await d.close();
 });
 
 test("Alt+Enter asks for full screen, Print Screen saves the screen as a PNG", async (browser) => {
@@ -556,11 +917,15 @@ test("the screen's texts: in the accessibility tree in reading order, the hint r
     await s.close();
 });
 
-test("the text layer's boxes lie over the labels' pixels at 1x, 2x and a sharp scale", async (browser) => {
+test("the text layer's boxes lie over the labels' pixels at 1x, 2x and sharp scales", async (browser) => {
+    // The screen as large as the window allows: 1x, 2x, and between whole
+    // scales (in device pixels too).
     const cases = [
-        { viewport: { width: 800, height: 600 }, scale: 1 },
-        { viewport: { width: 1400, height: 1100 }, scale: 2 },
-        { viewport: { width: 1000, height: 800, deviceScaleFactor: 1.5 }, scale: 4 / 3 },
+        { viewport: { width: 640, height: 700 }, scale: 1 },
+        { viewport: { width: 1280, height: 1100 }, scale: 2 },
+        { viewport: { width: 1000, height: 800, deviceScaleFactor: 1.5 } },
+        { viewport: { width: 1366, height: 768 } },
+        { viewport: { width: 1536, height: 864, deviceScaleFactor: 1.25 } },
     ];
     const s = await Session.open(browser, site, "quovelin");
     await s.press("1");
@@ -569,9 +934,10 @@ test("the text layer's boxes lie over the labels' pixels at 1x, 2x and a sharp s
         await s.page.setViewport(viewport);
         await s.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
         const { canvas, spans } = await layerSpans(s);
-        assert.ok(Math.abs(canvas.right - canvas.left - 640 * scale) < 0.01, `${JSON.stringify(viewport)}: scale`);
+        const across = (canvas.right - canvas.left) / 640, down = (canvas.bottom - canvas.top) / 480;
+        if (scale) assert.ok(Math.abs(across - scale) < 0.01 && Math.abs(down - scale) < 0.01, `${JSON.stringify(viewport)}: scale`);
         for (const { left, top } of resultLines) {
-            const css = (x, y) => ({ x: canvas.left + x * scale, y: canvas.top + y * scale });
+            const css = (x, y) => ({ x: canvas.left + x * across, y: canvas.top + y * down });
             const span = spans.find((t) => Math.abs(t.top - css(0, top).y) < 2 && Math.abs(t.left - css(left, 0).x) < 2);
             assert.ok(span, `${JSON.stringify(viewport)}: no text at ${left},${top}: ${JSON.stringify(spans)}`);
             // The characters' boxes, and every ink pixel of the line within them.
@@ -595,17 +961,18 @@ test("the text layer's boxes lie over the labels' pixels at 1x, 2x and a sharp s
 
 test("a result's value selected with the mouse copies as that value; the button copies the whole screen",
      async (browser) => {
-    const { server, base } = await serveSite();
+    const server = await staticServer();
+    const { base } = server;
     try {
         await browser.defaultBrowserContext().overridePermissions(base, ["clipboard-read", "clipboard-write",
                                                                          "clipboard-sanitized-write"]);
         const s = await Session.open(browser, site, "quovelin", { base, viewport: { width: 1400, height: 1100 } });
         await s.press("1");
-        const { spans } = await layerSpans(s);
+        const { canvas, spans } = await layerSpans(s);
         const line = spans.find((t) => t.text.startsWith("Afgelegde weg"));
         const value = "15.741", at = line.text.indexOf(value);
         assert.ok(at > 0, line.text);
-        const cssAdvance = 10 * 2;  // a character every 10 pixels, at scale 2
+        const cssAdvance = (10 * (canvas.right - canvas.left)) / 640;  // a character every 10 pixels
         const y = (line.top + line.bottom) / 2;
         await s.page.mouse.move(line.left + cssAdvance * (at + 0.2), y);
         await s.page.mouse.down();
@@ -639,24 +1006,32 @@ test("a result's value selected with the mouse copies as that value; the button 
         assert.deepEqual(s.consoleErrors, []);
         await s.close();
     } finally {
-        server.close();
+        await server.stop();
     }
 });
 
 const started = Date.now();
-const browser = await launchBrowser();
-let failed = 0;
-for (const { name, body } of tests) {
-    const t0 = Date.now();
-    try {
-        await body(browser);
-        console.log(`PASS ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-    } catch (error) {
-        failed++;
-        console.log(`FAIL ${name}\n  ${String(error.stack || error).split("\n").join("\n  ")}`);
+let failed = 0, run = 0;
+// LORPAVIN_BROWSER_TESTS, a regular expression, runs only the tests it
+// matches ("firefox: ..." names a test in that engine).
+const only = new RegExp(process.env.LORPAVIN_BROWSER_TESTS || "");
+for (const engine of screenEngines) {
+    const chosen = tests.filter((t) => t.engines.includes(engine) && only.test(`${engine}: ${t.name}`));
+    if (chosen.length === 0) continue;
+    const browser = engine === "webkit" ? await launchWebKit(site, [stopClockAtNoon]) : await launchBrowser(engine);
+    for (const { name, body } of chosen) {
+        const t0 = Date.now();
+        run++;
+        try {
+            await body(browser, engine);
+            console.log(`PASS ${engine}: ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+        } catch (error) {
+            failed++;
+            console.log(`FAIL ${engine}: ${name}\n  ${String(error.stack || error).split("\n").join("\n  ")}`);
+        }
     }
+    await closeBrowser(browser);
 }
-await closeBrowser(browser);
 replay.remove();
-console.log(`${tests.length - failed} of ${tests.length} browser tests passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+console.log(`${run - failed} of ${run} browser tests passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failed ? 1 : 0);

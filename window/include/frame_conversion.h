@@ -7,31 +7,10 @@
 #include <vector>
 
 #include "screen_services.h"
+#include "sharp_scaling.h"
 #include "window_geometry.h"
 
 namespace screen {
-
-// The 16 palette colours in the output's pixel format, which has 8 bits per
-// channel (blends are made byte by byte).
-using OutputColours = std::array<std::uint32_t, 16>;
-
-// What one output pixel along one axis shows: screen pixel first with weight
-// out of 256, the rest screen pixel first + 1.
-struct AxisSample {
-    int first = 0;
-    int weight = 256;
-    bool operator==(const AxisSample&) const = default;
-};
-inline constexpr int full_weight = 256;
-
-// How output_length pixels show screen_length. At a whole scale each output
-// pixel shows the screen pixel it lies on. Between whole scales the screen is
-// scaled up by the next whole factor with nearest neighbour and that is
-// scaled down linearly: only the output pixels at the edge between two screen
-// pixels blend them, so every screen pixel keeps its share of the width and
-// no pixel's edge is blurred. Below 1x the screen itself is scaled down so,
-// every pixel still keeping its share down to half size.
-std::vector<AxisSample> axis_samples(int screen_length, int output_length);
 
 // Rows first to first + count - 1; none when count is 0.
 struct Span {
