@@ -17,14 +17,13 @@ unset SDL_AUDIODRIVER
 export WAYLAND_DISPLAY=wayland-lorpavin-none
 
 # A copy of CTest's lists, so that this run's logs stay out of the build's
-# own Testing folder; the tests are the build's (a cross build's run through
-# its emulator, whose command names the test program after the emulator's).
+# own Testing folder; the tests are the build's.
 (cd "$build" && find . -name CTestTestfile.cmake -exec cp --parents {} "$work" \;) || fail "no CTest lists in $build"
 numbers=$(ctest --test-dir "$work" --show-only=json-v1 | python3 -c '
 import json, os, sys
 tests = json.load(sys.stdin)["tests"]
 print(",".join(str(n) for n, t in enumerate(tests, 1)
-               if any(os.path.basename(part).startswith("window_") for part in t.get("command", []))))')
+               if os.path.basename(t.get("command", [""])[0]).startswith("window_")))')
 [ -n "$numbers" ] || fail "no window tests in $build"
 ctest --test-dir "$work" -I "0,0,0,$numbers" -j 3 --output-on-failure >"$work/ctest.log" 2>&1 ||
     fail "the window tests fail in a desktop session without a session bus"
