@@ -43,14 +43,14 @@ bool nan_or_invalid(X87Extended x) { return x.is_nan_or_invalid(); }
 
 // A finite non-zero value as significand * 2^exponent, the significand's top
 // bit set. Denormals and pseudo-denormals have the smallest normal exponent.
-struct Parts {
+struct Unpacked {
     bool negative;
     int exponent;
     std::uint64_t significand;
 };
 
-Parts parts(X87Extended x) {
-    Parts p{negative(x), exponent_field(x) - bias - 63, x.significand()};
+Unpacked unpacked(X87Extended x) {
+    Unpacked p{negative(x), exponent_field(x) - bias - 63, x.significand()};
     if (exponent_field(x) == 0) {
         p.exponent = 1 - bias - 63;
         int shift = std::countl_zero(p.significand);
@@ -148,7 +148,7 @@ F to_binary(X87Extended x, int precision, int min_exponent) {
     if (is_infinite(x))
         return is_negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
     if (nan_or_invalid(x)) return std::copysign(std::numeric_limits<F>::quiet_NaN(), is_negative ? -1 : 1);
-    Parts p = parts(x);
+    Unpacked p = unpacked(x);
     int drop = 64 - precision;
     int leading = p.exponent + 63;
     if (leading < min_exponent) drop += min_exponent - leading;
@@ -217,7 +217,7 @@ std::int64_t X87Extended::truncated_integer() const {
     if (is_zero()) return 0;
     const bool is_negative = negative(*this);
     if (is_infinite(*this)) return is_negative ? INT64_MIN : INT64_MAX;
-    Parts p = parts(*this);
+    Unpacked p = unpacked(*this);
     int leading = p.exponent + 63;
     if (leading < 0) return 0;
     if (leading >= 63) return is_negative ? INT64_MIN : INT64_MAX;
@@ -231,9 +231,9 @@ X87Extended X87Extended::add_general(X87Extended a, X87Extended b) {
     if (is_infinite(b)) return b;
     if (zero_valued(a) && zero_valued(b)) return zero(negative(a) && negative(b));
     // A zero adds nothing; a pseudo-denormal comes out in its normal form.
-    if (zero_valued(a)) return round_to_format(negative(b), parts(b).significand, parts(b).exponent);
-    if (zero_valued(b)) return round_to_format(negative(a), parts(a).significand, parts(a).exponent);
-    Parts p = parts(a), q = parts(b);
+    if (zero_valued(a)) return round_to_format(negative(b), unpacked(b).significand, unpacked(b).exponent);
+    if (zero_valued(b)) return round_to_format(negative(a), unpacked(a).significand, unpacked(a).exponent);
+    Unpacked p = unpacked(a), q = unpacked(b);
     if (q.exponent > p.exponent || (q.exponent == p.exponent && q.significand > p.significand))
         std::swap(p, q);
     Uint128 larger = Uint128(p.significand) << 62;
@@ -258,7 +258,7 @@ X87Extended X87Extended::multiply_general(X87Extended a, X87Extended b) {
         return zero_valued(a) || zero_valued(b) ? default_nan() : infinity(is_negative);
     }
     if (zero_valued(a) || zero_valued(b)) return zero(is_negative);
-    Parts p = parts(a), q = parts(b);
+    Unpacked p = unpacked(a), q = unpacked(b);
     return round_to_format(is_negative, wide_product(p.significand, q.significand), p.exponent + q.exponent);
 }
 
@@ -269,7 +269,7 @@ X87Extended X87Extended::divide_general(X87Extended a, X87Extended b) {
     if (is_infinite(b)) return zero(is_negative);
     if (zero_valued(b)) return zero_valued(a) ? default_nan() : infinity(is_negative);
     if (zero_valued(a)) return zero(is_negative);
-    Parts p = parts(a), q = parts(b);
+    Unpacked p = unpacked(a), q = unpacked(b);
     // 64 quotient bits with the top one set; below them, what the remainder adds.
     std::uint64_t remainder = 0, quotient = 0;
     int exponent = p.exponent - q.exponent - 64;
@@ -295,7 +295,7 @@ std::partial_ordering X87Extended::compare_general(X87Extended a, X87Extended b)
     if (negative(a) != negative(b)) {
         return negative(a) ? std::partial_ordering::less : std::partial_ordering::greater;
     }
-    const Parts p = parts(a), q = parts(b);
+    const Unpacked p = unpacked(a), q = unpacked(b);
     if (p.exponent == q.exponent && p.significand == q.significand) return std::partial_ordering::equivalent;
     const bool smaller = p.exponent != q.exponent ? p.exponent < q.exponent : p.significand < q.significand;
     return smaller != negative(a) ? std::partial_ordering::less : std::partial_ordering::greater;
@@ -306,7 +306,7 @@ X87Extended sqrt(X87Extended x) {
     if (zero_valued(x)) return x;
     if (negative(x)) return default_nan();
     if (is_infinite(x)) return x;
-    Parts p = parts(x);
+    Unpacked p = unpacked(x);
     // An even power of two, and the radicand's top bit at 127 or 126.
     int shift = (p.exponent - 64) % 2 == 0 ? 64 : 63;
     Uint128 radicand = Uint128(p.significand) << shift;
@@ -321,7 +321,7 @@ X87Extended sqrt(X87Extended x) {
 X87Extended trunc(X87Extended x) {
     if (nan_or_invalid(x)) return propagated_nan(x, x);
     if (!isfinite(x) || zero_valued(x)) return x;
-    Parts p = parts(x);
+    Unpacked p = unpacked(x);
     int leading = p.exponent + 63;
     if (leading >= 63) return x;
     if (leading < 0) return zero(p.negative);
@@ -332,7 +332,7 @@ X87Extended trunc(X87Extended x) {
 X87Extended nearbyint(X87Extended x) {
     if (nan_or_invalid(x)) return propagated_nan(x, x);
     if (!isfinite(x) || zero_valued(x)) return x;
-    Parts p = parts(x);
+    Unpacked p = unpacked(x);
     if (p.exponent >= 0) return x;
     auto whole = low_half(round_off(p.significand, -p.exponent));
     return whole == 0 ? zero(p.negative) : round_to_format(p.negative, whole, 0);
@@ -458,7 +458,7 @@ X87Extended sine_or_cosine(X87Extended x, bool want_cosine) {
     if (nan_or_invalid(x)) return propagated_nan(x, x);
     if (is_infinite(x)) return default_nan();
     if (zero_valued(x)) return want_cosine ? one() : x;
-    Parts p = parts(x);
+    Unpacked p = unpacked(x);
     Uint128 m = Uint128(p.significand) << 64;
     int exponent = p.exponent - 64;
     bool reduced_negative = false;
@@ -558,7 +558,7 @@ X87Extended atan(X87Extended x) {
     if (nan_or_invalid(x)) return propagated_nan(x, x);
     if (zero_valued(x)) return x;
     if (is_infinite(x)) return round_to_format(negative(x), half_pi_126, -126);
-    const Parts p = parts(x);
+    const Unpacked p = unpacked(x);
     const int leading = p.exponent + 63;
     if (leading < -5) {
         // Small: x (1 - x^2/3 + ...), to keep x's relative precision.
