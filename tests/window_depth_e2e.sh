@@ -17,18 +17,7 @@ program=$1 executable=$2 replay=$3 probe=$4 data=$5
 source "$(dirname "$0")/x_session.sh"
 require_x_tools
 
-mkdir "$work/run" "$work/replay"
-cp "$data/quovelin.dat" "$data/courier.pfn" "$data/test.pfn" "$work/run/"
-cp "$data/quovelin.dat" "$data/courier.pfn" "$data/test.pfn" "$work/replay/"
-
-# The start screen; the calculator's hint row may have rotated by the time
-# the window is looked at.
-candidates=()
-for wait in 0 4.5 9 13.5 18; do
-    "$replay" "$program" --keys "wait:$wait" --dir "$work/replay" --raw "$work/expected-$wait.raw" \
-        >"$work/replay.txt" 2>&1 || fail "replay: $(cat "$work/replay.txt")"
-    candidates+=("$work/expected-$wait.raw")
-done
+start_screen_candidates
 
 for setting in 8 15 16 24 24-without-shared-memory 30 30-directcolor; do
     depth=${setting%%-*}

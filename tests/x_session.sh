@@ -69,3 +69,19 @@ stop_xvfb() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
 }
+
+# The data folders run/ (the program's) and replay/ (the replay tool's) in
+# $work with the files of $data, and in candidates the raw start screens of
+# $program that $replay gives: the calculator's hint row may have rotated by
+# the time the window is looked at.
+start_screen_candidates() {
+    mkdir "$work/run" "$work/replay"
+    cp "$data/quovelin.dat" "$data/courier.pfn" "$data/test.pfn" "$work/run/"
+    cp "$data/quovelin.dat" "$data/courier.pfn" "$data/test.pfn" "$work/replay/"
+    candidates=()
+    for wait in 0 4.5 9 13.5 18; do
+        "$replay" "$program" --keys "wait:$wait" --dir "$work/replay" --raw "$work/expected-$wait.raw" \
+            >"$work/replay.txt" 2>&1 || fail "replay: $(cat "$work/replay.txt")"
+        candidates+=("$work/expected-$wait.raw")
+    done
+}
