@@ -47,8 +47,6 @@ void append_utf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-char32_t cp437_to_unicode(unsigned char code) { return unicode_of[code]; }
-
 int unicode_to_cp437(char32_t c) {
     // Control characters stay themselves: a terminal's line ends and tabs.
     if (c < 0x20 || c == 0x7F) return static_cast<int>(c);

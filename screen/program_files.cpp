@@ -107,8 +107,4 @@ std::FILE* open_regular_file(const std::string& name, bool* absent) {
     return stream_for(open_regular_descriptor(name, absent));
 }
 
-std::FILE* open_or_create_regular_file(const std::string& name) {
-    return stream_for(open_or_create_regular_descriptor(name));
-}
-
 }  // namespace screen

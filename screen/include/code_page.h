@@ -7,7 +7,6 @@
 
 namespace screen {
 
-char32_t cp437_to_unicode(unsigned char code);
 // The code of a Unicode character in code page 437, or -1 when it has none.
 int unicode_to_cp437(char32_t c);
 std::string cp437_to_utf8(std::string_view text);

@@ -36,15 +36,13 @@ bool nothing_named(const std::string& name);
 // regular file.
 std::FILE* open_regular_file(const std::string& name, bool* absent);
 
-// As open_regular_file; when nothing of that name exists, an empty regular
-// file is made under that very name and opened. It is only ever made as a new
-// plain file: a symbolic link that points nowhere is never followed to make
-// its target. nullptr when the file can be neither opened nor made.
-std::FILE* open_or_create_regular_file(const std::string& name);
-
-// The same as open file descriptors (-1 for none), for reading by position
+// The same as an open file descriptor (-1 for none), for reading by position
 // without a stream.
 int open_regular_descriptor(const std::string& name, bool* absent);
+// As open_regular_descriptor; when nothing of that name exists, an empty
+// regular file is made under that very name and opened. It is only ever made
+// as a new plain file: a symbolic link that points nowhere is never followed
+// to make its target. -1 when the file can be neither opened nor made.
 int open_or_create_regular_descriptor(const std::string& name);
 
 }  // namespace screen
