@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "display.h"
-#include "program.h"
-#include "quovelin.h"
-#include "screen_services.h"
+#include "calculator/quovelin.h"
+#include "screen/display.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 
 namespace {
 

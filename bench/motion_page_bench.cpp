@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "calculator.h"
-#include "display.h"
-#include "number_format.h"
-#include "number_model.h"
-#include "page_texts.h"
-#include "program.h"
-#include "quovelin.h"
-#include "screen_services.h"
-#include "screen_state.h"
-#include "screen_texts.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "calculator/quovelin.h"
+#include "screen/display.h"
+#include "screen/number_model.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
+#include "screen/screen_state.h"
+#include "screen/screen_texts.h"
+#include "textdisplay/number_format.h"
+#include "textdisplay/text_drawing.h"
+#include "web/page_texts.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "headless_display.h"
-#include "program.h"
-#include "screen_services.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 
 namespace {
 

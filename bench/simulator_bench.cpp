@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "font_file.h"
-#include "headless_display.h"
-#include "program.h"
-#include "simulator.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
+#include "simulator/simulator.h"
+#include "textdisplay/font_file.h"
 
 namespace {
 

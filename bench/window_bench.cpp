@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "frame_conversion.h"
-#include "screen_services.h"
-#include "window.h"
-#include "window_geometry.h"
+#include "screen/screen_services.h"
+#include "window/frame_conversion.h"
+#include "window/window.h"
+#include "window/window_geometry.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "calculator.h"
-#include "number_format.h"
-#include "number_model.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/number_model.h"
+#include "screen/screen_services.h"
+#include "textdisplay/number_format.h"
+#include "textdisplay/text_drawing.h"
 
 namespace quovelin {
 

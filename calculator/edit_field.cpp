@@ -2,8 +2,8 @@
 // with empty places shown as fill dots.
 #include <string>
 
-#include "calculator.h"
-#include "screen_services.h"
+#include "calculator/calculator.h"
+#include "screen/screen_services.h"
 
 namespace quovelin {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
-#include "figures.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/screen_services.h"
+#include "textdisplay/figures.h"
+#include "textdisplay/text_drawing.h"
 
 namespace quovelin {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/screen_services.h"
+#include "textdisplay/text_drawing.h"
 
 namespace quovelin {
 

@@ -1,7 +1,7 @@
 // quovelin, the launch calculator, in a desktop window.
-#include "data_folder.h"
-#include "quovelin.h"
-#include "window_display.h"
+#include "calculator/quovelin.h"
+#include "window/data_folder.h"
+#include "window/window_display.h"
 
 int main(int argc, char** argv) {
     screen::use_installed_data_folder(quovelin::program().name, quovelin::data_files);

@@ -2,10 +2,10 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
-#include "font_file.h"
-#include "quovelin.h"
-#include "screen_services.h"
+#include "calculator/calculator.h"
+#include "calculator/quovelin.h"
+#include "screen/screen_services.h"
+#include "textdisplay/font_file.h"
 
 namespace quovelin {
 

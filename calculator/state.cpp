@@ -1,5 +1,5 @@
 // The calculator's program-wide state, shared by all its pages.
-#include "calculator.h"
+#include "calculator/calculator.h"
 
 namespace quovelin {
 

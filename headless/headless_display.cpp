@@ -1,11 +1,11 @@
-#include "headless_display.h"
+#include "headless/headless_display.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "program.h"
-#include "screen_services.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 
 namespace screen {
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <stdexcept>
 
-#include "code_page.h"
-#include "headless_display.h"
-#include "screen_services.h"
+#include "headless/headless_display.h"
+#include "screen/code_page.h"
+#include "screen/screen_services.h"
 
 namespace screen {
 

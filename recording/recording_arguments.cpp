@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "recording_display.h"
+#include "recording/recording_display.h"
 
 namespace screen {
 

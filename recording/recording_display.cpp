@@ -1,11 +1,11 @@
-#include "recording_display.h"
+#include "recording/recording_display.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "headless_display.h"
-#include "program.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
 
 namespace screen {
 

@@ -1,4 +1,4 @@
-#include "recording_file.h"
+#include "recording/recording_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "program_files.h"
+#include "screen/program_files.h"
 
 namespace screen {
 

@@ -1,4 +1,4 @@
-#include "replay.h"
+#include "replay/replay.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "code_page.h"
-#include "darnepok.h"
-#include "headless_display.h"
-#include "quovelin.h"
-#include "screen_texts.h"
-#include "screenshot.h"
+#include "calculator/quovelin.h"
+#include "headless/headless_display.h"
+#include "screen/code_page.h"
+#include "screen/screen_texts.h"
+#include "screenshot/screenshot.h"
+#include "simulator/darnepok.h"
 
 namespace replay {
 

@@ -1,4 +1,4 @@
-#include "sharp_scaling.h"
+#include "scaling/sharp_scaling.h"
 
 #include <algorithm>
 #include <cstddef>

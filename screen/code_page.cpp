@@ -1,6 +1,6 @@
 // Code page 437, the PC character set of the programs' texts, and its
 // conversion to and from Unicode at the edges (terminal output, typed keys).
-#include "code_page.h"
+#include "screen/code_page.h"
 
 #include <array>
 

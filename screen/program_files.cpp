@@ -1,4 +1,4 @@
-#include "program_files.h"
+#include "screen/program_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 
 #ifndef LORPAVIN_NO_PNG
 #include <png.h>

@@ -1,7 +1,7 @@
 // The launch simulator in a desktop window.
-#include "darnepok.h"
-#include "data_folder.h"
-#include "window_display.h"
+#include "simulator/darnepok.h"
+#include "window/data_folder.h"
+#include "window/window_display.h"
 
 int main(int argc, char** argv) {
     screen::use_installed_data_folder(darnepok::program().name, darnepok::data_files);

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "number_model.h"
-#include "screen_services.h"
-#include "simulator.h"
-#include "text_drawing.h"
+#include "screen/number_model.h"
+#include "screen/screen_services.h"
+#include "simulator/simulator.h"
+#include "textdisplay/text_drawing.h"
 
 namespace darnepok {
 

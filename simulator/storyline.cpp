@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "darnepok.h"
-#include "figures.h"
-#include "font_file.h"
-#include "screen_services.h"
-#include "simulator.h"
-#include "text_drawing.h"
+#include "screen/screen_services.h"
+#include "simulator/darnepok.h"
+#include "simulator/simulator.h"
+#include "textdisplay/figures.h"
+#include "textdisplay/font_file.h"
+#include "textdisplay/text_drawing.h"
 
 namespace darnepok {
 

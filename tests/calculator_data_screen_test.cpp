@@ -10,11 +10,11 @@
 #include <string_view>
 #include <utility>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "calculator_model.h"
-#include "display.h"
-#include "fatal_error.h"
-#include "headless_display.h"
+#include "headless/headless_display.h"
+#include "screen/display.h"
+#include "screen/fatal_error.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "screen_model.h"
 #include "test_support.h"
 

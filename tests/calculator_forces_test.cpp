@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "calculator_model.h"
 
 namespace {

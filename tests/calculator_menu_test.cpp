@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
+#include "calculator/quovelin.h"
 #include "calculator_model.h"
-#include "headless_display.h"
-#include "program.h"
-#include "quovelin.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
 #include "test_support.h"
 
 namespace {

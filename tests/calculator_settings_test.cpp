@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "calculator_model.h"
 
 namespace {

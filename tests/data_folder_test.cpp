@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "darnepok.h"
-#include "program_files.h"
-#include "quovelin.h"
+#include "calculator/quovelin.h"
+#include "screen/program_files.h"
+#include "simulator/darnepok.h"
 #include "test_support.h"
 
 namespace {

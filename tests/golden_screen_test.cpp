@@ -15,7 +15,7 @@
 
 #include "golden_screens.h"
 #include "screen_model.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 
 namespace golden {
 

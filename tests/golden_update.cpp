@@ -10,7 +10,7 @@
 
 #include "golden_screens.h"
 #include "screen_model.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 #include "sharp_golden.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "darnepok.h"
-#include "headless_display.h"
-#include "quovelin.h"
-#include "recording_display.h"
-#include "recording_file.h"
-#include "replay.h"
+#include "calculator/quovelin.h"
+#include "headless/headless_display.h"
+#include "recording/recording_display.h"
+#include "recording/recording_file.h"
+#include "replay/replay.h"
+#include "screen/code_page.h"
+#include "screen/screen_services.h"
 #include "screen_model.h"
-#include "screen_services.h"
+#include "simulator/darnepok.h"
 #include "test_support.h"
 
 namespace {

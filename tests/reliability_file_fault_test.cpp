@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "calculator.h"
-#include "darnepok.h"
+#include "calculator/calculator.h"
+#include "calculator/quovelin.h"
 #include "frame_check.h"
-#include "quovelin.h"
+#include "simulator/darnepok.h"
 
 namespace {
 

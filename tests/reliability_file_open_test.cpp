@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "darnepok.h"
+#include "calculator/quovelin.h"
 #include "frame_check.h"
-#include "quovelin.h"
+#include "simulator/darnepok.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "darnepok.h"
+#include "calculator/quovelin.h"
 #include "frame_check.h"
-#include "headless_display.h"
-#include "quovelin.h"
-#include "simulator.h"
+#include "headless/headless_display.h"
+#include "simulator/darnepok.h"
+#include "simulator/simulator.h"
 
 namespace {
 

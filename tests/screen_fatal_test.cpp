@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fatal_error.h"
-#include "headless_display.h"
-#include "program.h"
+#include "headless/headless_display.h"
+#include "screen/fatal_error.h"
+#include "screen/program.h"
 #include "screen_model.h"
 #include "test_support.h"
 

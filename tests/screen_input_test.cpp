@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "display.h"
-#include "fatal_error.h"
-#include "headless_display.h"
-#include "number_model.h"
+#include "headless/headless_display.h"
+#include "screen/display.h"
+#include "screen/fatal_error.h"
+#include "screen/number_model.h"
 #include "test_support.h"
 
 namespace {

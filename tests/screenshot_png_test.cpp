@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "screen_model.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 #include "test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "frame_conversion.h"
+#include "window/frame_conversion.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

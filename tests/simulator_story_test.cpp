@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "darnepok.h"
-#include "glyphs.h"
-#include "headless_display.h"
-#include "replay.h"
+#include "headless/headless_display.h"
+#include "replay/replay.h"
+#include "screen/glyphs.h"
 #include "screen_model.h"
+#include "simulator/darnepok.h"
 #include "simulator_model.h"
 #include "test_support.h"
 

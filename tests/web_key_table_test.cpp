@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "key_table.h"
-#include "web_keys.h"
+#include "web/web_keys.h"
+#include "window/key_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "bell.h"
+#include "window/bell.h"
 
 namespace {
 

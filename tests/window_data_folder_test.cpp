@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "data_folder.h"
-#include "program_files.h"
+#include "screen/program_files.h"
 #include "test_support.h"
+#include "window/data_folder.h"
 
 namespace {
 

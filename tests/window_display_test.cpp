@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "fatal_error.h"
-#include "program.h"
-#include "screen_services.h"
+#include "screen/fatal_error.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 #include "test_support.h"
-#include "window_display.h"
+#include "window/window_display.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "frame_conversion.h"
 #include "golden_screens.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 #include "sharp_golden.h"
-#include "window_geometry.h"
+#include "window/frame_conversion.h"
+#include "window/window_geometry.h"
 
 namespace {
 

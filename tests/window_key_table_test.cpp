@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "code_page.h"
-#include "headless_display.h"
-#include "key_table.h"
+#include "headless/headless_display.h"
+#include "screen/code_page.h"
+#include "window/key_table.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "full_screen_notice.h"
-#include "glyphs.h"
-#include "window_geometry.h"
+#include "screen/glyphs.h"
+#include "window/full_screen_notice.h"
+#include "window/window_geometry.h"
 
 namespace {
 

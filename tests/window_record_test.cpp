@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 #include "screen_model.h"
-#include "screen_services.h"
 #include "test_support.h"
-#include "window_display.h"
+#include "window/window_display.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "screen_model.h"
-#include "screenshot_file.h"
 #include "test_support.h"
+#include "window/screenshot_file.h"
 
 namespace {
 

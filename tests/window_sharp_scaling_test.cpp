@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "frame_conversion.h"
-#include "sharp_scaling.h"
+#include "scaling/sharp_scaling.h"
+#include "window/frame_conversion.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
-#include "quovelin.h"
-#include "screen_services.h"
+#include "calculator/quovelin.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 #include "test_support.h"
-#include "window_display.h"
+#include "window/window_display.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "screen_services.h"
-#include "sharp_scaling.h"
+#include "scaling/sharp_scaling.h"
+#include "screen/screen_services.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "screen_services.h"
+#include "screen/screen_services.h"
 
 namespace {
 

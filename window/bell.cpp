@@ -1,4 +1,4 @@
-#include "bell.h"
+#include "window/bell.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

@@ -1,11 +1,11 @@
-#include "data_folder.h"
+#include "window/data_folder.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "program_files.h"
+#include "screen/program_files.h"
 
 namespace screen {
 

@@ -1,4 +1,4 @@
-#include "frame_conversion.h"
+#include "window/frame_conversion.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "full_screen_notice.h"
+#include "window/full_screen_notice.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "code_page.h"
-#include "glyphs.h"
+#include "screen/code_page.h"
+#include "screen/glyphs.h"
 #include "window.h"
 
 namespace screen {

@@ -1,7 +1,7 @@
-#include "key_table.h"
+#include "window/key_table.h"
 
-#include "code_page.h"
-#include "screen_services.h"
+#include "screen/code_page.h"
+#include "screen/screen_services.h"
 
 namespace screen {
 

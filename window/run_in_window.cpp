@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "recording_display.h"
-#include "recording_file.h"
-#include "window_display.h"
+#include "recording/recording_display.h"
+#include "recording/recording_file.h"
+#include "window/window_display.h"
 
 namespace screen {
 

@@ -1,4 +1,4 @@
-#include "screenshot_file.h"
+#include "window/screenshot_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 
 namespace screen {
 

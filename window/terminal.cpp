@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "code_page.h"
+#include "screen/code_page.h"
 
 namespace screen {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "window_geometry.h"
+#include "window/window_geometry.h"
 #include "x11_picture.h"
 
 namespace screen {

@@ -1,4 +1,4 @@
-#include "window_display.h"
+#include "window/window_display.h"
 
 #include <SDL.h>
 
@@ -7,12 +7,12 @@
 #include <iterator>
 #include <thread>
 
-#include "bell.h"
-#include "key_table.h"
-#include "screen_texts.h"
-#include "screenshot_file.h"
+#include "screen/screen_texts.h"
 #include "terminal.h"
 #include "window.h"
+#include "window/bell.h"
+#include "window/key_table.h"
+#include "window/screenshot_file.h"
 #include "x11_events.h"
 
 namespace screen {

@@ -1,8 +1,8 @@
-#include "window_geometry.h"
+#include "window/window_geometry.h"
 
 #include <algorithm>
 
-#include "screen_services.h"
+#include "screen/screen_services.h"
 
 namespace screen {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "headless_display.h"
-#include "program.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
 
 // For the targets' own checking code: no coverage tracing, so that libFuzzer
 // steers by the code under test alone, and runs faster.

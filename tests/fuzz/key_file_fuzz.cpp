@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "headless_display.h"
+#include "headless/headless_display.h"
 
 namespace {
 

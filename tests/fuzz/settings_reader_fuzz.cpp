@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "fuzz_support.h"
 #include "number_reading.h"
 

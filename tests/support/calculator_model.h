@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "quovelin.h"
+#include "calculator/quovelin.h"
 #include "screen_model.h"
 #include "test_support.h"
 

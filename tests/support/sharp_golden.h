@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame_conversion.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
+#include "window/frame_conversion.h"
 
 namespace golden {
 

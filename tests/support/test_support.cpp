@@ -17,9 +17,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "program_files.h"
+#include "screen/program_files.h"
 #include "screen_model.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 
 namespace testing_support {
 

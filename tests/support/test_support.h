@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "headless_display.h"
-#include "program.h"
-#include "screen_services.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 
 namespace testing_support {
 

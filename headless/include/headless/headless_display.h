@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display.h"
-#include "screen_services.h"
+#include "screen/display.h"
+#include "screen/screen_services.h"
 
 namespace screen {
 

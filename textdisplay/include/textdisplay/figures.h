@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "screen/screen_services.h"
+#include "textdisplay/text_drawing.h"
 
 namespace textdisplay {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display.h"
-#include "recording_file.h"
+#include "recording/recording_file.h"
+#include "screen/display.h"
 
 namespace screen {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "display.h"
-#include "program.h"
+#include "screen/display.h"
+#include "screen/program.h"
 
 namespace web {
 

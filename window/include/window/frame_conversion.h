@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen_services.h"
-#include "sharp_scaling.h"
-#include "window_geometry.h"
+#include "scaling/sharp_scaling.h"
+#include "screen/screen_services.h"
+#include "window/window_geometry.h"
 
 namespace screen {
 

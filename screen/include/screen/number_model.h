@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "fatal_error.h"
+#include "screen/fatal_error.h"
 
 #if LDBL_MANT_DIG != 64
-#include "x87_extended.h"
+#include "screen/x87_extended.h"
 #endif
 
 namespace screen {

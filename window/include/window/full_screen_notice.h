@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "window_geometry.h"
+#include "window/window_geometry.h"
 
 namespace screen {
 

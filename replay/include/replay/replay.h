@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "screen/program.h"
 
 namespace replay {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "program.h"
+#include "screen/program.h"
 
 namespace quovelin {
 

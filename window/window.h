@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame_conversion.h"
-#include "screen_services.h"
+#include "screen/screen_services.h"
+#include "window/frame_conversion.h"
 
 struct SDL_Window;
 struct SDL_Surface;

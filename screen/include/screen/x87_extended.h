@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "uint128.h"
+#include "screen/uint128.h"
 
 namespace screen {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen_texts.h"
+#include "screen/screen_texts.h"
 
 namespace web {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "sharp_scaling.h"
+#include "scaling/sharp_scaling.h"
 
 namespace web {
 

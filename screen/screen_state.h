@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "display.h"
-#include "screen_services.h"
+#include "screen/display.h"
+#include "screen/screen_services.h"
 #include "texts_state.h"
 
 namespace screen::detail {

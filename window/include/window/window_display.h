@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "display.h"
-#include "present_pacing.h"
-#include "program.h"
+#include "screen/display.h"
+#include "screen/program.h"
+#include "window/present_pacing.h"
 
 union SDL_Event;
 

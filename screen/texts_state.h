@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen_services.h"
-#include "screen_texts.h"
+#include "screen/screen_services.h"
+#include "screen/screen_texts.h"
 
 namespace screen::detail {
 
