@@ -44,7 +44,7 @@ private:
 
 void run_inside_program(benchmark::State& state, void (*operation)(benchmark::State&)) {
     FontFolder folder;
-    screen::HeadlessDisplay display;
+    headless::HeadlessDisplay display;
     screen::Program program{"bench",
                             [&state, operation] {
                                 screen::set_graphics_mode();

@@ -11,7 +11,7 @@
 #include "textdisplay/number_format.h"
 #include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -114,4 +114,4 @@ void data_screen() {
     clear_page();
 }
 
-}  // namespace quovelin
+}  // namespace calculator

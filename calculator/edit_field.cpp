@@ -5,7 +5,7 @@
 #include "calculator/calculator.h"
 #include "screen/screen_services.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string edit_field(int row, int column, int places) {
     }
 }
 
-}  // namespace quovelin
+}  // namespace calculator

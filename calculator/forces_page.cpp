@@ -10,7 +10,7 @@
 #include "textdisplay/number_format.h"
 #include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -72,4 +72,4 @@ void forces_page() {
     close_result_page("Krachten in hellingfase");
 }
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -9,7 +9,7 @@
 #include "textdisplay/figures.h"
 #include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -60,4 +60,4 @@ void clear_page() {
     draw_centred(std::string(50, ' '), hint_row);
 }
 
-}  // namespace quovelin
+}  // namespace calculator

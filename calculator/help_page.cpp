@@ -7,7 +7,7 @@
 #include "screen/screen_services.h"
 #include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -48,4 +48,4 @@ void help_page() {
     close_page(help_prompt, {});
 }
 
-}  // namespace quovelin
+}  // namespace calculator

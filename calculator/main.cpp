@@ -4,6 +4,6 @@
 #include "window/window_display.h"
 
 int main(int argc, char** argv) {
-    screen::use_installed_data_folder(quovelin::program().name, quovelin::data_files);
-    return screen::run_in_window(quovelin::program(), {argv + 1, argv + argc}, quovelin::data_files);
+    window::use_installed_data_folder(calculator::program().name, calculator::data_files);
+    return window::run_in_window(calculator::program(), {argv + 1, argv + argc}, calculator::data_files);
 }

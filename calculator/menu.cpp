@@ -7,7 +7,7 @@
 #include "textdisplay/figures.h"
 #include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -56,4 +56,4 @@ void menu_loop() {
     }
 }
 
-}  // namespace quovelin
+}  // namespace calculator

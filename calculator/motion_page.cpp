@@ -11,7 +11,7 @@
 #include "textdisplay/number_format.h"
 #include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -177,4 +177,4 @@ void motion_page() {
     close_result_page("Verloop / berekeningen in 3 grafieken");
 }
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -8,7 +8,7 @@
 #include "screen/screen_services.h"
 #include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -79,4 +79,4 @@ void close_result_page(std::string_view caption) {
     close_page(caption, {"De weerstand is verwaarloost!", "Druk een toets om naar menu te gaan...", caption});
 }
 
-}  // namespace quovelin
+}  // namespace calculator

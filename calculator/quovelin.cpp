@@ -7,7 +7,7 @@
 #include "screen/screen_services.h"
 #include "textdisplay/font_file.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -39,4 +39,4 @@ const screen::Program& program() {
     return quovelin;
 }
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -12,7 +12,7 @@
 #include "screen/program_files.h"
 #include "screen/screen_services.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -102,4 +102,4 @@ void load_settings() {
     slope_angle = read_value(in);
 }
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -27,7 +27,7 @@ struct Options {
     std::string keys_file;
     bool keys_given = false;
     std::string dir = ".";
-    int clock = screen::HeadlessDisplay::noon_hundredths;
+    int clock = headless::HeadlessDisplay::noon_hundredths;
     bool clock_given = false;
     std::string png;
     std::string raw;
@@ -152,8 +152,8 @@ bool use_recorded_clock(std::string_view text, const std::string& path, Options&
 // The recorder ends every line it writes: in a recording, a last line with
 // no line end was cut short as it was written, and is left out with a
 // warning. A script written by hand is read to its end.
-screen::KeyScript script_of(Options& options, std::ostream& err) {
-    if (options.keys_file.empty()) return screen::KeyScript::parse(options.keys);
+headless::KeyScript script_of(Options& options, std::ostream& err) {
+    if (options.keys_file.empty()) return headless::KeyScript::parse(options.keys);
     const std::string text = read_key_file(options.keys_file);
     std::string_view read = text;
     const std::size_t whole = text.rfind('\n') + 1;  // 0 when there is no line end
@@ -168,7 +168,7 @@ screen::KeyScript script_of(Options& options, std::ostream& err) {
         use_recorded_clock(read, options.keys_file, options);
     }
     try {
-        return screen::KeyScript::parse_file(read);
+        return headless::KeyScript::parse_file(read);
     } catch (const std::invalid_argument& bad) {
         throw std::invalid_argument(options.keys_file + ", " + bad.what());
     }
@@ -185,7 +185,7 @@ bool write_text_file(const std::string& text, const std::string& path, std::stri
 // A snapshot to a .txt file is the screen's text; any other, its picture.
 bool write_snapshot(const screen::Pixels& pixels, const std::string& path, std::string* error) {
     if (path.ends_with(".txt")) return write_text_file(screen::screen_text(), path, error);
-    return screen::write_screen(pixels, path, error);
+    return screenshot::write_screen(pixels, path, error);
 }
 
 std::string absolute(const std::string& path) {
@@ -194,13 +194,13 @@ std::string absolute(const std::string& path) {
 
 // Tokens left when the program ended are named on err; true when a snapshot
 // was among them, so that a script that expected a picture cannot pass.
-bool report_unused(const screen::KeyScript& script, std::size_t used, std::ostream& err) {
+bool report_unused(const headless::KeyScript& script, std::size_t used, std::ostream& err) {
     if (used >= script.size()) return false;
     bool snapshot_lost = false;
     err << "lorpavin-replay: the program ended before these tokens of the key script:";
     for (std::size_t i = used; i < script.size(); ++i) {
-        err << " " << screen::script_token_text(script[i]);
-        snapshot_lost = snapshot_lost || script.kind(i) == screen::ScriptToken::Kind::snap;
+        err << " " << headless::script_token_text(script[i]);
+        snapshot_lost = snapshot_lost || script.kind(i) == headless::ScriptToken::Kind::snap;
     }
     err << "\n";
     if (snapshot_lost) err << "lorpavin-replay: a snapshot of the key script was not written\n";
@@ -210,8 +210,8 @@ bool report_unused(const screen::KeyScript& script, std::size_t used, std::ostre
 }  // namespace
 
 const screen::Program* find_program(const std::string& name) {
-    if (name == "darnepok") return &darnepok::program();
-    if (name == "quovelin") return &quovelin::program();
+    if (name == "darnepok") return &simulator::program();
+    if (name == "quovelin") return &calculator::program();
     return nullptr;
 }
 
@@ -219,7 +219,7 @@ std::vector<std::string> program_names() { return {"quovelin", "darnepok"}; }
 
 int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     Options options;
-    screen::KeyScript script;
+    headless::KeyScript script;
     try {
         options = parse(arguments);
         script = script_of(options, err);
@@ -243,7 +243,7 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
     const std::string text = options.text == "-" ? options.text : absolute(options.text);
     const auto here = std::filesystem::current_path();
 
-    screen::HeadlessDisplay display(std::move(script), options.clock);
+    headless::HeadlessDisplay display(std::move(script), options.clock);
     // Snapshot files are named relative to where the tool was started.
     display.set_snapshot_writer(
         [&here](const screen::Pixels& pixels, const std::string& path, std::string* error) {
@@ -269,7 +269,7 @@ int run_replay(const std::vector<std::string>& arguments, std::ostream& out, std
         << "\n";
     std::string error;
     for (const auto& [path, writer] :
-         {std::pair{png, &screen::write_png}, std::pair{raw, &screen::write_raw}}) {
+         {std::pair{png, &screenshot::write_png}, std::pair{raw, &screenshot::write_raw}}) {
         if (!path.empty() && !writer(screen::pixels(), path, &error)) {
             err << "lorpavin-replay: " << error << "\n";
             return 2;

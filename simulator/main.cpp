@@ -4,6 +4,6 @@
 #include "window/window_display.h"
 
 int main(int argc, char** argv) {
-    screen::use_installed_data_folder(darnepok::program().name, darnepok::data_files);
-    return screen::run_in_window(darnepok::program(), {argv + 1, argv + argc}, darnepok::data_files);
+    window::use_installed_data_folder(simulator::program().name, simulator::data_files);
+    return window::run_in_window(simulator::program(), {argv + 1, argv + argc}, simulator::data_files);
 }

@@ -5,7 +5,7 @@
 #include "simulator/simulator.h"
 #include "textdisplay/text_drawing.h"
 
-namespace darnepok {
+namespace simulator {
 
 namespace {
 
@@ -38,4 +38,4 @@ void draw_scene() {
     textdisplay::draw_text("WATER", 135, 350);
 }
 
-}  // namespace darnepok
+}  // namespace simulator

@@ -9,7 +9,7 @@
 #include "simulator/simulator.h"
 #include "textdisplay/text_drawing.h"
 
-namespace darnepok {
+namespace simulator {
 
 namespace {
 
@@ -71,4 +71,4 @@ void clear_step() {
     textdisplay::draw_centred(std::string(50, ' '), 28);
 }
 
-}  // namespace darnepok
+}  // namespace simulator

@@ -11,7 +11,7 @@
 #include "textdisplay/font_file.h"
 #include "textdisplay/text_drawing.h"
 
-namespace darnepok {
+namespace simulator {
 
 int story_step = 0;
 int shown_step = 0;
@@ -153,4 +153,4 @@ const screen::Program& program() {
     return darnepok;
 }
 
-}  // namespace darnepok
+}  // namespace simulator

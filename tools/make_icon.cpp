@@ -57,14 +57,14 @@ std::vector<png_byte> sharply_scaled(const std::vector<unsigned char>& screen, i
         const auto row = screen.begin() + y * screen::screen_width + x0;
         square.insert(square.end(), row, row + side);
     }
-    screen::OutputColours colours{};
+    scaling::OutputColours colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const screen::Rgb& c = screen::palette[i];
         colours[i] =
             static_cast<std::uint32_t>(c.blue) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.red;
     }
     std::vector<std::uint32_t> icon(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-    screen::scale_picture(square.data(), side, side, colours, icon.data(), size, size);
+    scaling::scale_picture(square.data(), side, side, colours, icon.data(), size, size);
     std::vector<png_byte> rgb;
     for (std::uint32_t p : icon)
         for (int k = 0; k < 3; ++k) rgb.push_back(static_cast<png_byte>(p >> (8 * k) & 0xFF));

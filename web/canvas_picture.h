@@ -12,7 +12,7 @@ namespace web {
 
 // The frame of width x height colour numbers, as the page shows it next;
 // colours are the canvas's pixels of the 16 colours.
-void keep_frame(const std::uint8_t* pixels, int width, int height, const screen::OutputColours& colours);
+void keep_frame(const std::uint8_t* pixels, int width, int height, const scaling::OutputColours& colours);
 
 // The frame at its own size, four bytes a pixel (red, green, blue, opacity).
 const std::uint32_t* frame_at_own_size();

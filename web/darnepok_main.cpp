@@ -2,4 +2,4 @@
 #include "simulator/darnepok.h"
 #include "web/web_display.h"
 
-int main() { web::run_in_page(darnepok::program()); }
+int main() { web::run_in_page(simulator::program()); }

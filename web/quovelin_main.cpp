@@ -2,4 +2,4 @@
 #include "calculator/quovelin.h"
 #include "web/web_display.h"
 
-int main() { web::run_in_page(quovelin::program()); }
+int main() { web::run_in_page(calculator::program()); }

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace screen {
+namespace window {
 
 void write_terminal(std::string_view cp437_text);
 // Standard error, unless it is the very terminal the text screen writes to,
@@ -16,4 +16,4 @@ void write_terminal_error(std::string_view cp437_text, bool text_screen_shows_it
 // signal interrupts the wait.
 void wait_for_terminal_key();
 
-}  // namespace screen
+}  // namespace window

@@ -13,7 +13,7 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Rect;
 
-namespace screen {
+namespace window {
 
 class X11Picture;
 
@@ -28,7 +28,7 @@ public:
     // Brings the window up to date with the screen's pixels: the rows that
     // changed since the last time, or everything after repaint(). Returns
     // whether anything had to be shown.
-    bool present(const Pixels& pixels);
+    bool present(const screen::Pixels& pixels);
     // The window lost its picture (uncovered, resized): show it all again.
     void repaint() { repaint_ = true; }
     // Full screen on or off; back from full screen, the window takes the place
@@ -49,7 +49,7 @@ private:
     SDL_Surface* surface();
     void update(SDL_Surface* surface, const SDL_Rect* rows);
     SDL_Surface* output_for(SDL_Surface* surface, Rect picture);
-    void put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows);
+    void put(SDL_Surface* surface, Rect picture, const screen::Pixels& pixels, Span rows);
     void show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span rows);
     void show_notice(SDL_Surface* surface, Rect picture);
 
@@ -58,17 +58,17 @@ private:
     int painted_width_ = 0;
     int painted_height_ = 0;
     std::uint32_t colours_format_ = 0;
-    OutputColours colours_{};
+    scaling::OutputColours colours_{};
     SDL_Surface* staging_ = nullptr;           // for windows whose pixels are not 32-bit
     std::unique_ptr<X11Picture> x11_picture_;  // where SDL gives the window no surface
     SDL_Surface* x11_frame_ = nullptr;         // what x11_picture_ shows
     long presents_ = 0;
     Rect windowed_{};               // the place and size before full screen
     bool own_full_screen_ = false;  // made without a window manager
-    Pixels shown_{};                // what the window shows
+    screen::Pixels shown_{};        // what the window shows
     bool repaint_ = true;
     std::string notice_;         // code page 437
     bool notice_drawn_ = false;  // in the frame on the display
 };
 
-}  // namespace screen
+}  // namespace window

@@ -4,7 +4,7 @@
 
 struct SDL_Window;
 
-namespace screen {
+namespace window {
 
 class X11Events {
 public:
@@ -23,4 +23,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace screen
+}  // namespace window

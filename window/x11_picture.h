@@ -15,7 +15,7 @@
 struct SDL_Window;
 struct SDL_Surface;
 
-namespace screen {
+namespace window {
 
 class X11Picture {
 public:
@@ -47,4 +47,4 @@ private:
     std::array<std::array<unsigned long, 256>, 3> channel_pixels_{};  // by 8-bit level, shifted in place
 };
 
-}  // namespace screen
+}  // namespace window

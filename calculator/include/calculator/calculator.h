@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quovelin {
+namespace calculator {
 
 inline constexpr float gravity = 9.81f;  // m/s^2
 inline constexpr double degrees_per_radian = 57.29577950560105;
@@ -68,4 +68,4 @@ void help_page();
 // The one-line entry field: row, first column, places.
 std::string edit_field(int row, int column, int places);
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -5,7 +5,7 @@
 
 #include "screen/program.h"
 
-namespace quovelin {
+namespace calculator {
 
 const screen::Program& program();
 
@@ -14,4 +14,4 @@ inline constexpr std::string_view settings_file = "quovelin.dat";
 inline constexpr std::string_view font_file = "courier.pfn";
 inline constexpr std::string_view data_files[] = {settings_file, font_file};
 
-}  // namespace quovelin
+}  // namespace calculator

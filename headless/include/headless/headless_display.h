@@ -22,7 +22,7 @@
 #include "screen/display.h"
 #include "screen/screen_services.h"
 
-namespace screen {
+namespace headless {
 
 // One token of a key script.
 struct ScriptToken {
@@ -98,9 +98,10 @@ int hundredths_between(int from, int to);
 std::string clock_text(int hundredths);
 
 // Writes the screen to a file for a snap: token; false with a message in *error.
-using SnapshotWriter = std::function<bool(const Pixels& pixels, const std::string& path, std::string* error)>;
+using SnapshotWriter =
+    std::function<bool(const screen::Pixels& pixels, const std::string& path, std::string* error)>;
 
-class HeadlessDisplay : public Display {
+class HeadlessDisplay : public screen::Display {
 public:
     static constexpr int noon_hundredths = 12 * 60 * 60 * 100;
     explicit HeadlessDisplay(KeyScript script, int start_hundredths = noon_hundredths);
@@ -110,14 +111,14 @@ public:
 
     void open_graphics(std::string_view program_name) override;
     void close_graphics() override;
-    void collect_keys(KeyBuffer& buffer) override;
+    void collect_keys(screen::KeyBuffer& buffer) override;
     int time_of_day_hundredths() override;
     void clock_change_in(double seconds) override;
     void drew() override;
     void beep() override;
     void write_text(std::string_view text) override;
     void write_error(std::string_view text) override;
-    void wait_for_key(KeyBuffer& buffer) override;
+    void wait_for_key(screen::KeyBuffer& buffer) override;
 
     // Without a writer, a snap: token ends the run with an error.
     void set_snapshot_writer(SnapshotWriter writer) { snapshot_writer_ = std::move(writer); }
@@ -135,7 +136,7 @@ public:
 
 private:
     int clock_step() const;
-    void take_keys(KeyBuffer& buffer);
+    void take_keys(screen::KeyBuffer& buffer);
 
     KeyScript script_;
     std::size_t next_ = 0;
@@ -152,4 +153,4 @@ private:
     SnapshotWriter snapshot_writer_;
 };
 
-}  // namespace screen
+}  // namespace headless

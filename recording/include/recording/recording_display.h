@@ -25,7 +25,7 @@
 #include "recording/recording_file.h"
 #include "screen/display.h"
 
-namespace screen {
+namespace recording {
 
 // The file that --record FILE (or --record=FILE) among a program's arguments
 // names; nullopt without one. Other arguments are ignored. Throws
@@ -34,27 +34,27 @@ std::optional<std::string> recording_path(const std::vector<std::string>& argume
 
 // Passes everything through to the display the program runs on, and writes
 // the keys it gives the program to out.
-class RecordingDisplay final : public Display {
+class RecordingDisplay final : public screen::Display {
 public:
     // Told why, once, when the recording stops short.
     using FailureNotice = std::function<void(const std::string& reason)>;
 
     // Writes the first line at once (see written()). A failure is reported on
     // standard error and to notice.
-    RecordingDisplay(Display& shown, std::string_view program_name, RecordingFile& out,
+    RecordingDisplay(screen::Display& shown, std::string_view program_name, RecordingFile& out,
                      FailureNotice notice = {});
 
     void open_graphics(std::string_view program_name) override;
     void close_graphics() override { shown_.close_graphics(); }
     void drew() override { shown_.drew(); }
     void working() override;
-    void collect_keys(KeyBuffer& buffer) override;
+    void collect_keys(screen::KeyBuffer& buffer) override;
     int time_of_day_hundredths() override { return shown_.time_of_day_hundredths(); }
     void clock_change_in(double seconds) override { shown_.clock_change_in(seconds); }
     void beep() override { shown_.beep(); }
     void write_text(std::string_view text) override { shown_.write_text(text); }
     void write_error(std::string_view text) override { shown_.write_error(text); }
-    void wait_for_key(KeyBuffer& buffer) override;
+    void wait_for_key(screen::KeyBuffer& buffer) override;
 
     // At the end of the run: a stop that the display asked for (a closed window,
     // a signal) is written as stop, after the time that went before it; a
@@ -65,12 +65,12 @@ public:
 
 private:
     void note_stop();
-    void record(const KeyBuffer& buffer, std::size_t first);
+    void record(const screen::KeyBuffer& buffer, std::size_t first);
     void write_line(const std::string& line);
     void put_in_place();
     void fail();
 
-    Display& shown_;
+    screen::Display& shown_;
     RecordingFile& out_;
     FailureNotice notice_;
     std::string program_;
@@ -81,4 +81,4 @@ private:
     bool opened_ = false;  // the screen the session runs on was opened
 };
 
-}  // namespace screen
+}  // namespace recording

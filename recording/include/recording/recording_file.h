@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen {
+namespace recording {
 
 class RecordingFile {
 public:
@@ -56,4 +56,4 @@ private:
     bool in_place_ = false;
 };
 
-}  // namespace screen
+}  // namespace recording

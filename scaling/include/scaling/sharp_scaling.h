@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace screen {
+namespace scaling {
 
 // The 16 palette colours as 32-bit output pixels of 8 bits per channel
 // (blends are made byte by byte, whatever the bytes' order).
@@ -49,4 +49,4 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
 void scale_picture(const std::uint8_t* picture, int width, int height, const OutputColours& colours,
                    std::uint32_t* output, int output_width, int output_height);
 
-}  // namespace screen
+}  // namespace scaling

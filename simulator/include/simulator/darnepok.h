@@ -5,7 +5,7 @@
 
 #include "screen/program.h"
 
-namespace darnepok {
+namespace simulator {
 
 const screen::Program& program();
 
@@ -13,4 +13,4 @@ const screen::Program& program();
 inline constexpr std::string_view font_file = "test.pfn";
 inline constexpr std::string_view data_files[] = {font_file};
 
-}  // namespace darnepok
+}  // namespace simulator

@@ -2,7 +2,7 @@
 // The storyline writes the step counters; the ship drawing reads shown_step.
 #pragma once
 
-namespace darnepok {
+namespace simulator {
 
 // The step asked for: 1 to 11 between keys.
 extern int story_step;
@@ -29,4 +29,4 @@ void show_pose(int k);
 // caption row; leaves colour 9 current.
 void clear_step();
 
-}  // namespace darnepok
+}  // namespace simulator

@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-namespace screen {
+namespace window {
 
 inline constexpr int bell_frequency_hz = 800;
 inline constexpr int bell_duration_ms = 250;
@@ -34,4 +34,4 @@ private:
     std::unique_ptr<Player> player_;
 };
 
-}  // namespace screen
+}  // namespace window

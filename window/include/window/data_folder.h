@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen {
+namespace window {
 
 // The line for the files missing from folder (nothing of their name there),
 // if any are: the first that data (the data folder, if any) does not hold
@@ -25,4 +25,4 @@ std::optional<std::string> missing_file_notice(std::string_view program,
 // missing from the current folder are read from, and writes the line, if any.
 void use_installed_data_folder(std::string_view program, std::span<const std::string_view> files);
 
-}  // namespace screen
+}  // namespace window

@@ -10,7 +10,7 @@
 #include "screen/screen_services.h"
 #include "window/window_geometry.h"
 
-namespace screen {
+namespace window {
 
 // Rows first to first + count - 1; none when count is 0.
 struct Span {
@@ -23,11 +23,11 @@ struct Span {
 // Writes the picture rectangle of an output whose rows are pitch pixels apart;
 // pixels outside the rectangle are left as they are. Only the output rows that
 // show screen rows first_row to last_row are written, each across the picture.
-void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                   Rect picture, int first_row = 0, int last_row = screen_height - 1);
+void convert_frame(const screen::Pixels& pixels, const scaling::OutputColours& colours, std::uint32_t* output,
+                   int pitch, Rect picture, int first_row = 0, int last_row = screen::screen_height - 1);
 
 // The output rows, within the picture, that show screen rows first_row to
 // last_row.
 Span output_rows(Rect picture, int first_row, int last_row);
 
-}  // namespace screen
+}  // namespace window

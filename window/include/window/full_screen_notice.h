@@ -11,7 +11,7 @@
 
 #include "window/window_geometry.h"
 
-namespace screen {
+namespace window {
 
 // Where a notice stands in an output and how its text is broken into lines:
 // in the black bar below the picture when it fits there, else at the foot of
@@ -36,4 +36,4 @@ NoticeLayout notice_layout(Size output, Rect picture, std::string_view text);
 void draw_notice(const NoticeLayout& layout, std::uint32_t* box, int pitch, std::uint32_t ink,
                  std::uint32_t paper);
 
-}  // namespace screen
+}  // namespace window

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace screen {
+namespace window {
 
 struct KeyPress {
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;  // where the key is
@@ -40,4 +40,4 @@ KeyMeaning key_meaning(const KeyPress& press);
 // code page 437 does not have is dropped.
 std::vector<std::string> typed_keys(std::string_view utf8);
 
-}  // namespace screen
+}  // namespace window

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-namespace screen {
+namespace window {
 
 class PresentPacing {
 public:
@@ -56,4 +56,4 @@ private:
     long next_reading_ = 1;  // the change at which the clock is read next
 };
 
-}  // namespace screen
+}  // namespace window

@@ -14,7 +14,7 @@
 
 #include "screen/screen_services.h"
 
-namespace screen {
+namespace window {
 
 // What the pictures folder is looked up from.
 struct PicturesLookup {
@@ -38,11 +38,11 @@ struct SavedScreenshot {
 };
 
 // Writes the screen as a PNG into the first folder of folders that takes it.
-SavedScreenshot save_screenshot(const Pixels& pixels, const std::string& program, const std::tm& local_time,
-                                const std::vector<std::filesystem::path>& folders);
+SavedScreenshot save_screenshot(const screen::Pixels& pixels, const std::string& program,
+                                const std::tm& local_time, const std::vector<std::filesystem::path>& folders);
 
 // The window title that says what happened: the path with the home folder as ~.
 std::string screenshot_title(const std::string& program, const SavedScreenshot& saved,
                              const std::filesystem::path& home);
 
-}  // namespace screen
+}  // namespace window

@@ -17,7 +17,7 @@
 
 union SDL_Event;
 
-namespace screen {
+namespace window {
 
 // What each program's main returns: the program's exit status. The arguments
 // (without the program's own name) may ask for a recording: --record FILE.
@@ -26,7 +26,7 @@ namespace screen {
 // cannot be written or is one of program_files, the program's own files in
 // the current folder or the data folder. A recording that stops short is reported in the title
 // and on standard error, and the status is then 1 if it would have been 0.
-int run_in_window(const Program& program, const std::vector<std::string>& arguments = {},
+int run_in_window(const screen::Program& program, const std::vector<std::string>& arguments = {},
                   std::span<const std::string_view> program_files = {});
 
 class Bell;
@@ -36,10 +36,10 @@ class WindowDisplay;
 
 // The program run on display while it is recorded to path, as run_in_window
 // does it.
-int run_recorded_in_window(const Program& program, WindowDisplay& display, const std::string& path,
+int run_recorded_in_window(const screen::Program& program, WindowDisplay& display, const std::string& path,
                            std::span<const std::string_view> program_files);
 
-class WindowDisplay final : public Display {
+class WindowDisplay final : public screen::Display {
 public:
     // The wait policy's tick: the longest poll_key waits on the window's
     // events when nothing has changed since the last poll and the program has
@@ -66,13 +66,13 @@ public:
     void close_graphics() override;
     void drew() override;
     void working() override;
-    void collect_keys(KeyBuffer& buffer) override;
+    void collect_keys(screen::KeyBuffer& buffer) override;
     int time_of_day_hundredths() override;
     void clock_change_in(double seconds) override { wait_policy_.clock_change_in(seconds); }
     void beep() override;
     void write_text(std::string_view text) override;
     void write_error(std::string_view text) override;
-    void wait_for_key(KeyBuffer& buffer) override;
+    void wait_for_key(screen::KeyBuffer& buffer) override;
 
     bool window_open() const { return window_ != nullptr; }
     // How often the window has been brought up to date.
@@ -86,10 +86,10 @@ public:
 
 private:
     void present();
-    void take_or_wait(KeyBuffer& buffer, std::chrono::milliseconds timeout);
+    void take_or_wait(screen::KeyBuffer& buffer, std::chrono::milliseconds timeout);
     void wait_for_events(std::chrono::milliseconds timeout);
-    void take_events(KeyBuffer& buffer, bool pump);
-    void handle(const SDL_Event& event, KeyBuffer& buffer);
+    void take_events(screen::KeyBuffer& buffer, bool pump);
+    void handle(const SDL_Event& event, screen::KeyBuffer& buffer);
     void save_screenshot();
     void copy_text();
     std::chrono::milliseconds title_wait(std::chrono::milliseconds timeout);
@@ -101,11 +101,11 @@ private:
     std::string program_name_;
     PresentPacing::Now now_;
     PresentPacing pacing_;
-    WaitPolicy wait_policy_{static_cast<int>(idle_wait.count())};
+    screen::WaitPolicy wait_policy_{static_cast<int>(idle_wait.count())};
     bool quiet_ = false;  // nothing can have come from the X server since it was last read
     bool close_requested_ = false;
     PresentPacing::Clock::time_point last_working_events_{};       // when long work last took window events
     std::optional<PresentPacing::Clock::time_point> title_until_;  // a screenshot message is shown
 };
 
-}  // namespace screen
+}  // namespace window

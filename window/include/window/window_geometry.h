@@ -2,7 +2,7 @@
 // kept apart from SDL so that it can be checked without a window.
 #pragma once
 
-namespace screen {
+namespace window {
 
 struct Size {
     int width = 0;
@@ -46,4 +46,4 @@ Size window_size(Size usable_desktop);
 // round it.
 Rect picture_rect(Size output);
 
-}  // namespace screen
+}  // namespace window
