@@ -1,4 +1,4 @@
-#include "window/key_table.h"
+#include "key_table.h"
 
 #include "screen/code_page.h"
 #include "screen/screen_services.h"

@@ -7,11 +7,11 @@
 #include <iterator>
 #include <thread>
 
+#include "key_table.h"
 #include "screen/screen_texts.h"
 #include "terminal.h"
 #include "window.h"
 #include "window/bell.h"
-#include "window/key_table.h"
 #include "window/screenshot_file.h"
 #include "x11_events.h"
 
