@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "display.h"
-#include "program.h"
-#include "quovelin.h"
-#include "screen_services.h"
+#include "calculator/quovelin.h"
+#include "screen/display.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void start_up_to_menu(benchmark::State& state) {
     for (auto _ : state) {
         TimingDisplay display({});
         const auto start = Clock::now();
-        screen::run_program(quovelin::program(), display);
+        screen::run_program(calculator::program(), display);
         state.SetIterationTime(seconds(start, display.polls().at(0)));
     }
 }
@@ -66,7 +66,7 @@ void page(benchmark::State& state, std::vector<std::string> keys) {
     const std::size_t key_poll = keys.size() - 1;
     for (auto _ : state) {
         TimingDisplay display(keys);
-        screen::run_program(quovelin::program(), display);
+        screen::run_program(calculator::program(), display);
         state.SetIterationTime(seconds(display.polls().at(key_poll), display.polls().at(key_poll + 1)));
     }
 }

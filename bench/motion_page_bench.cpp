@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "calculator.h"
-#include "display.h"
-#include "number_format.h"
-#include "number_model.h"
-#include "page_texts.h"
-#include "program.h"
-#include "quovelin.h"
-#include "screen_services.h"
-#include "screen_state.h"
-#include "screen_texts.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "calculator/quovelin.h"
+#include "screen/display.h"
+#include "screen/number_model.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
+#include "screen/screen_state.h"
+#include "screen/screen_texts.h"
+#include "textdisplay/number_format.h"
+#include "textdisplay/text_drawing.h"
+#include "web/page_texts.h"
 
 namespace {
 
@@ -134,10 +134,11 @@ void floor_page() {
     segments(axes, 15);
     segments(dividers, 12);
     texts(axis_names, 5);
-    quovelin::compute_forces();
+    calculator::compute_forces();
 
-    const extended a = quovelin::acceleration, h = quovelin::quay_height, length = quovelin::quay_length;
-    const extended radians = extended{quovelin::slope_angle} * extended{0.017453292522222223};
+    const extended a = calculator::acceleration, h = calculator::quay_height,
+                   length = calculator::quay_length;
+    const extended radians = extended{calculator::slope_angle} * extended{0.017453292522222223};
     const extended run = length * cos(radians);
     const float ts = f(sqrt(2 * length * a) * 1 / a), tf = f(sqrt(h / 4.905f));
     const float tt = f(extended{ts} + tf), vy = f(extended{tf} * 9.81f), v = f(a * ts);
@@ -146,7 +147,7 @@ void floor_page() {
                 vy_scale = f(104 / extended{vy}), x_scale = f(170 / extended{xt}),
                 y_scale = f(104 / extended{drop});
 
-    const extended x3 = quovelin::third_setting;
+    const extended x3 = calculator::third_setting;
     screen::set_colour(0);
     texts(origin_labels, 0);
     number(tt, 3, 220, 204);
@@ -187,7 +188,7 @@ void floor_page() {
     number(tt, 5, 192, 272);
     number(vy, 5, 192, 304);
     number(f(atan(extended{vy} / x3) * extended{57.29577950560105}), 5, 192, 336);
-    number(f(extended{quovelin::ship_mass} * 9.81f * quovelin::quay_height / 1000), 5, 192, 368);
+    number(f(extended{calculator::ship_mass} * 9.81f * calculator::quay_height / 1000), 5, 192, 368);
     screen::set_colour(14);
     textdisplay::draw_centred("Verloop / berekeningen in 3 grafieken", 28);
 }
@@ -196,7 +197,7 @@ void motion_page(benchmark::State& state) {
     InDataFolder in_data;
     for (auto _ : state) {
         PageDisplay display;
-        screen::run_program(quovelin::program(), display);
+        screen::run_program(calculator::program(), display);
         state.SetIterationTime(display.seconds());
     }
 }
@@ -206,11 +207,11 @@ BENCHMARK(motion_page)->UseManualTime()->Unit(benchmark::kMillisecond);
 void motion_page_without_texts(benchmark::State& state) {
     InDataFolder in_data;
     PageDisplay page;
-    screen::run_program(quovelin::program(), page);
+    screen::run_program(calculator::program(), page);
     screen::detail::texts_kept = false;
     for (auto _ : state) {
         PageDisplay display;
-        screen::run_program(quovelin::program(), display);
+        screen::run_program(calculator::program(), display);
         state.SetIterationTime(display.seconds());
         if (display.screen() != page.screen()) {
             state.SkipWithError("the screen without texts differs from the page's");
@@ -226,7 +227,7 @@ BENCHMARK(motion_page_without_texts)->UseManualTime()->Unit(benchmark::kMillisec
 void motion_page_texts_for_the_web_page(benchmark::State& state) {
     InDataFolder in_data;
     PageDisplay page;
-    screen::run_program(quovelin::program(), page);
+    screen::run_program(calculator::program(), page);
     for (auto _ : state) {
         std::string json = web::page_texts_json(screen::shown_texts(), screen::screen_text());
         benchmark::DoNotOptimize(json);
@@ -237,10 +238,10 @@ BENCHMARK(motion_page_texts_for_the_web_page)->Unit(benchmark::kMicrosecond);
 void motion_page_floor(benchmark::State& state) {
     InDataFolder in_data;
     PageDisplay page;
-    screen::run_program(quovelin::program(), page);
+    screen::run_program(calculator::program(), page);
     for (auto _ : state) {
         PageDisplay display(floor_page);
-        screen::run_program(quovelin::program(), display);
+        screen::run_program(calculator::program(), display);
         state.SetIterationTime(display.seconds());
         if (display.screen() != page.screen()) {
             state.SkipWithError("the floor's screen differs from the page's");

@@ -3,16 +3,16 @@
 
 #include <string>
 
-#include "headless_display.h"
-#include "program.h"
-#include "screen_services.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 
 namespace {
 
 // Runs the benchmark loop inside a program on the headless screen, so that the
 // operations see a set-up graphics screen as they do in the programs.
 void run_inside_program(benchmark::State& state, void (*operation)(benchmark::State&)) {
-    screen::HeadlessDisplay display;
+    headless::HeadlessDisplay display;
     screen::Program program{"bench",
                             [&state, operation] {
                                 screen::set_graphics_mode();

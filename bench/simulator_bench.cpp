@@ -4,24 +4,25 @@
 
 #include <filesystem>
 
-#include "font_file.h"
-#include "headless_display.h"
-#include "program.h"
-#include "simulator.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
+#include "simulator/simulator.h"
+#include "textdisplay/font_file.h"
 
 namespace {
 
 // Walks 1 to 11 and back again, one step change per iteration, on the
 // screen that start-up drew.
 void walk(benchmark::State& state) {
-    darnepok::start_up();
+    simulator::start_up();
     int direction = 1;
     for (auto _ : state) {
-        if (darnepok::story_step + direction < 1 || darnepok::story_step + direction > darnepok::step_count) {
+        if (simulator::story_step + direction < 1 ||
+            simulator::story_step + direction > simulator::step_count) {
             direction = -direction;
         }
-        darnepok::shown_step = darnepok::story_step;
-        darnepok::change_step(direction);
+        simulator::shown_step = simulator::story_step;
+        simulator::change_step(direction);
     }
 }
 
@@ -30,7 +31,7 @@ void BM_step_change(benchmark::State& state) {
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(LORPAVIN_SOURCE_DIR) / "data");
     textdisplay::set_font_file("test.pfn");
-    screen::HeadlessDisplay display;
+    headless::HeadlessDisplay display;
     screen::Program program{"darnepok", [&state] { walk(state); }, [] {}};
     screen::run_program(program, display);
     std::filesystem::current_path(here);

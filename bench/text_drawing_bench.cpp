@@ -9,12 +9,12 @@
 #include <string>
 #include <system_error>
 
-#include "font_file.h"
-#include "headless_display.h"
-#include "number_format.h"
-#include "program.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
+#include "textdisplay/font_file.h"
+#include "textdisplay/number_format.h"
+#include "textdisplay/text_drawing.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ private:
 
 void run_inside_program(benchmark::State& state, void (*operation)(benchmark::State&)) {
     FontFolder folder;
-    screen::HeadlessDisplay display;
+    headless::HeadlessDisplay display;
     screen::Program program{"bench",
                             [&state, operation] {
                                 screen::set_graphics_mode();

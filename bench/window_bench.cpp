@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "frame_conversion.h"
-#include "screen_services.h"
-#include "window.h"
-#include "window_geometry.h"
+#include "screen/screen_services.h"
+#include "window/frame_conversion.h"
+#include "window/window.h"
+#include "window/window_geometry.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ screen::Pixels pattern(int shift) {
     return pixels;
 }
 
-screen::OutputColours colours() {
-    screen::OutputColours out{};
+scaling::OutputColours colours() {
+    scaling::OutputColours out{};
     for (std::size_t i = 0; i < out.size(); ++i) {
         out[i] = 0xFF000000u | (std::uint32_t{screen::palette[i].red} << 16) |
                  (std::uint32_t{screen::palette[i].green} << 8) | screen::palette[i].blue;
@@ -58,12 +58,12 @@ BENCHMARK(BM_PlainConversionOfTheScaledFrame)->Arg(640)->Arg(1280)->Arg(1920)->A
 // The conversion with scaling to each of those widths.
 void BM_ConversionWithScaling(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
-    const screen::Rect picture{0, 0, width, width * 3 / 4};
+    const window::Rect picture{0, 0, width, width * 3 / 4};
     std::vector<std::uint32_t> out(static_cast<std::size_t>(picture.width * picture.height));
     const auto pixels = pattern(0);
     const auto lut = colours();
     for (auto _ : state) {
-        screen::convert_frame(pixels, lut, out.data(), picture.width, picture);
+        window::convert_frame(pixels, lut, out.data(), picture.width, picture);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -78,11 +78,11 @@ void label_with_size(benchmark::State& state, SDL_Window* sdl_window) {
 }
 
 // The window at its opening size, or at the benchmark's width and height.
-std::unique_ptr<screen::Window> open_window(benchmark::State& state) {
+std::unique_ptr<window::Window> open_window(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    auto window = screen::Window::open("window_bench", &error);
+    auto window = window::Window::open("window_bench", &error);
     if (!window) {
         state.SkipWithError(error.c_str());
         return nullptr;

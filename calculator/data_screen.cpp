@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "calculator.h"
-#include "number_format.h"
-#include "number_model.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/number_model.h"
+#include "screen/screen_services.h"
+#include "textdisplay/number_format.h"
+#include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -114,4 +114,4 @@ void data_screen() {
     clear_page();
 }
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -2,10 +2,10 @@
 // with empty places shown as fill dots.
 #include <string>
 
-#include "calculator.h"
-#include "screen_services.h"
+#include "calculator/calculator.h"
+#include "screen/screen_services.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string edit_field(int row, int column, int places) {
     }
 }
 
-}  // namespace quovelin
+}  // namespace calculator

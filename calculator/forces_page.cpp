@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string_view>
 
-#include "calculator.h"
-#include "figures.h"
-#include "number_format.h"
-#include "number_model.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/number_model.h"
+#include "screen/screen_services.h"
+#include "textdisplay/figures.h"
+#include "textdisplay/number_format.h"
+#include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -72,4 +72,4 @@ void forces_page() {
     close_result_page("Krachten in hellingfase");
 }
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
-#include "figures.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/screen_services.h"
+#include "textdisplay/figures.h"
+#include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -60,4 +60,4 @@ void clear_page() {
     draw_centred(std::string(50, ' '), hint_row);
 }
 
-}  // namespace quovelin
+}  // namespace calculator

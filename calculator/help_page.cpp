@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/screen_services.h"
+#include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -48,4 +48,4 @@ void help_page() {
     close_page(help_prompt, {});
 }
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -2,12 +2,12 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
-#include "figures.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/screen_services.h"
+#include "textdisplay/figures.h"
+#include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -56,4 +56,4 @@ void menu_loop() {
     }
 }
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string_view>
 
-#include "calculator.h"
-#include "figures.h"
-#include "number_format.h"
-#include "number_model.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/number_model.h"
+#include "screen/screen_services.h"
+#include "textdisplay/figures.h"
+#include "textdisplay/number_format.h"
+#include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -177,4 +177,4 @@ void motion_page() {
     close_result_page("Verloop / berekeningen in 3 grafieken");
 }
 
-}  // namespace quovelin
+}  // namespace calculator

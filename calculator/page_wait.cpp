@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
-#include "number_model.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "calculator/calculator.h"
+#include "screen/number_model.h"
+#include "screen/screen_services.h"
+#include "textdisplay/text_drawing.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -79,4 +79,4 @@ void close_result_page(std::string_view caption) {
     close_page(caption, {"De weerstand is verwaarloost!", "Druk een toets om naar menu te gaan...", caption});
 }
 
-}  // namespace quovelin
+}  // namespace calculator

@@ -2,12 +2,12 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
-#include "font_file.h"
-#include "quovelin.h"
-#include "screen_services.h"
+#include "calculator/calculator.h"
+#include "calculator/quovelin.h"
+#include "screen/screen_services.h"
+#include "textdisplay/font_file.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -39,4 +39,4 @@ const screen::Program& program() {
     return quovelin;
 }
 
-}  // namespace quovelin
+}  // namespace calculator

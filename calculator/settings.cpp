@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "calculator.h"
-#include "fatal_error.h"
-#include "number_model.h"
-#include "program_files.h"
-#include "quovelin.h"
-#include "screen_services.h"
+#include "calculator/calculator.h"
+#include "calculator/quovelin.h"
+#include "screen/fatal_error.h"
+#include "screen/number_model.h"
+#include "screen/program_files.h"
+#include "screen/screen_services.h"
 
-namespace quovelin {
+namespace calculator {
 
 namespace {
 
@@ -102,4 +102,4 @@ void load_settings() {
     slope_angle = read_value(in);
 }
 
-}  // namespace quovelin
+}  // namespace calculator

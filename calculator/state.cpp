@@ -1,7 +1,7 @@
 // The calculator's program-wide state, shared by all its pages.
-#include "calculator.h"
+#include "calculator/calculator.h"
 
-namespace quovelin {
+namespace calculator {
 
 float quay_height = 0;
 float quay_length = 0;
@@ -23,4 +23,4 @@ void reset_state() {
     hint_counter = hint_reference_time = 0;
 }
 
-}  // namespace quovelin
+}  // namespace calculator

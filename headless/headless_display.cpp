@@ -1,13 +1,13 @@
-#include "headless_display.h"
+#include "headless/headless_display.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "program.h"
-#include "screen_services.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 
-namespace screen {
+namespace headless {
 
 namespace {
 constexpr int hundredths_per_day = 24 * 60 * 60 * 100;
@@ -31,7 +31,7 @@ void HeadlessDisplay::close_graphics() {}
 
 // The program found the buffer empty: a wait in progress moves the clock on;
 // otherwise the next tokens are taken, consecutive keys together.
-void HeadlessDisplay::collect_keys(KeyBuffer& buffer) {
+void HeadlessDisplay::collect_keys(screen::KeyBuffer& buffer) {
     ++empty_polls_;
     // What the program did since its last poll, for the clock's step below.
     const int step_seen = clock_step();
@@ -40,15 +40,15 @@ void HeadlessDisplay::collect_keys(KeyBuffer& buffer) {
     if (waiting_hundredths_ == 0) {
         while (next_ < script_.size() && script_.kind(next_) == ScriptToken::Kind::snap) {
             std::string error = "this display writes no snapshots";
-            if (!snapshot_writer_ || !snapshot_writer_(pixels(), script_.file(next_), &error)) {
+            if (!snapshot_writer_ || !snapshot_writer_(screen::pixels(), script_.file(next_), &error)) {
                 throw std::runtime_error(error);
             }
             ++next_;
         }
-        if (next_ == script_.size()) throw InputExhausted{};
+        if (next_ == script_.size()) throw screen::InputExhausted{};
         if (script_.kind(next_) == ScriptToken::Kind::stop) {
             ++next_;
-            throw StopRequested{};
+            throw screen::StopRequested{};
         }
         if (script_.kind(next_) == ScriptToken::Kind::wait) {
             waiting_hundredths_ = script_.wait_hundredths(next_++);
@@ -74,7 +74,7 @@ int HeadlessDisplay::clock_step() const {
 
 // The keys still waiting are the last ones taken: each batch is taken when the
 // buffer is empty.
-std::size_t HeadlessDisplay::tokens_used() const { return next_ - std::min(next_, keys_waiting()); }
+std::size_t HeadlessDisplay::tokens_used() const { return next_ - std::min(next_, screen::keys_waiting()); }
 
 int HeadlessDisplay::time_of_day_hundredths() {
     watched_ = true;
@@ -90,7 +90,7 @@ void HeadlessDisplay::beep() { ++beep_count_; }
 void HeadlessDisplay::write_text(std::string_view text) { text_ += text; }
 void HeadlessDisplay::write_error(std::string_view text) { errors_ += text; }
 
-void HeadlessDisplay::take_keys(KeyBuffer& buffer) {
+void HeadlessDisplay::take_keys(screen::KeyBuffer& buffer) {
     const std::size_t end = std::min(script_.size(), next_ + keys_at_once);
     while (next_ < end && script_.kind(next_) == ScriptToken::Kind::key)
         buffer.push_back(script_.key(next_++));
@@ -99,18 +99,18 @@ void HeadlessDisplay::take_keys(KeyBuffer& buffer) {
 
 // The keys waiting were thrown away: so are those typed with them and not yet
 // handed over.
-void HeadlessDisplay::wait_for_key(KeyBuffer& buffer) {
+void HeadlessDisplay::wait_for_key(screen::KeyBuffer& buffer) {
     if (keys_cut_ && buffer.empty()) {
         while (next_ < script_.size() && script_.kind(next_) == ScriptToken::Kind::key) ++next_;
     }
     keys_cut_ = false;
     try {
         while (buffer.empty()) collect_keys(buffer);
-    } catch (const InputExhausted&) {
+    } catch (const screen::InputExhausted&) {
         // The script is over: as if a key had been pressed.
-    } catch (const StopRequested&) {
+    } catch (const screen::StopRequested&) {
         // Asked to stop: the wait ends as a key ends it.
     }
 }
 
-}  // namespace screen
+}  // namespace headless

@@ -7,11 +7,11 @@
 #include <map>
 #include <stdexcept>
 
-#include "code_page.h"
-#include "headless_display.h"
-#include "screen_services.h"
+#include "headless/headless_display.h"
+#include "screen/code_page.h"
+#include "screen/screen_services.h"
 
-namespace screen {
+namespace headless {
 
 namespace {
 
@@ -22,28 +22,29 @@ constexpr int hundredths_per_day = 24 * 60 * 60 * 100;
 const std::vector<std::pair<std::string, std::string>>& key_names() {
     static const std::vector<std::pair<std::string, std::string>> names = [] {
         std::vector<std::pair<std::string, std::string>> n = {
-            {"Esc", std::string(escape_key)},
-            {"Enter", std::string(1, control::enter)},
-            {"Tab", std::string(1, control::tab)},
-            {"Bksp", std::string(1, control::backspace)},
+            {"Esc", std::string(screen::escape_key)},
+            {"Enter", std::string(1, screen::control::enter)},
+            {"Tab", std::string(1, screen::control::tab)},
+            {"Bksp", std::string(1, screen::control::backspace)},
             {"Space", " "},
             {"Quote", "\""},
-            {"Right", extended_key(scan::right)},
-            {"Left", extended_key(scan::left)},
-            {"Up", extended_key(scan::up)},
-            {"Down", extended_key(scan::down)},
-            {"Home", extended_key(scan::home)},
-            {"End", extended_key(scan::end)},
-            {"PgUp", extended_key(scan::page_up)},
-            {"PgDn", extended_key(scan::page_down)},
-            {"Ins", extended_key(scan::insert)},
-            {"Del", extended_key(scan::del)},
-            {"ShiftTab", extended_key(scan::back_tab)},
-            {"F11", extended_key(scan::f11)},
-            {"F12", extended_key(scan::f12)},
+            {"Right", screen::extended_key(screen::scan::right)},
+            {"Left", screen::extended_key(screen::scan::left)},
+            {"Up", screen::extended_key(screen::scan::up)},
+            {"Down", screen::extended_key(screen::scan::down)},
+            {"Home", screen::extended_key(screen::scan::home)},
+            {"End", screen::extended_key(screen::scan::end)},
+            {"PgUp", screen::extended_key(screen::scan::page_up)},
+            {"PgDn", screen::extended_key(screen::scan::page_down)},
+            {"Ins", screen::extended_key(screen::scan::insert)},
+            {"Del", screen::extended_key(screen::scan::del)},
+            {"ShiftTab", screen::extended_key(screen::scan::back_tab)},
+            {"F11", screen::extended_key(screen::scan::f11)},
+            {"F12", screen::extended_key(screen::scan::f12)},
         };
         for (int f = 1; f <= 10; ++f) {
-            n.emplace_back("F" + std::to_string(f), extended_key(static_cast<char>(scan::f1 + f - 1)));
+            n.emplace_back("F" + std::to_string(f),
+                           screen::extended_key(static_cast<char>(screen::scan::f1 + f - 1)));
         }
         // The control characters, Ctrl+@ (code 0) to Ctrl+_ (code 31).
         for (int code = 0; code < 32; ++code) {
@@ -93,7 +94,8 @@ void add_typed(std::string_view text, KeyScript& script) {
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = std::min(text.size(), at + piece);
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        for (char c : utf8_to_cp437(text.substr(at, end - at))) script.add_key(std::string_view(&c, 1));
+        for (char c : screen::utf8_to_cp437(text.substr(at, end - at)))
+            script.add_key(std::string_view(&c, 1));
         at = end;
     }
 }
@@ -127,7 +129,7 @@ void parse_line(std::string_view line, KeyScript& script) {
             script.add_wait(wait_hundredths(word.substr(5)));
         } else if (word.starts_with("snap:") && word.size() > 5) {
             script.add_snap(std::string(word.substr(5)));
-        } else if (std::string typed = utf8_to_cp437(word); typed.size() == 1 && word.size() <= 4) {
+        } else if (std::string typed = screen::utf8_to_cp437(word); typed.size() == 1 && word.size() <= 4) {
             script.add_key(typed);
         } else {
             throw std::invalid_argument("unknown key in key script: " + std::string(word));
@@ -261,7 +263,7 @@ std::optional<std::string> key_token(std::string_view key) {
     if (key.size() != 1) return std::nullopt;
     // A key file's line that starts with # is a comment; quoted, # is a key anywhere.
     if (key[0] == '#') return "\"#\"";
-    return cp437_to_utf8(key);
+    return screen::cp437_to_utf8(key);
 }
 
 std::string keys_tokens(const std::vector<std::string>& keys) {
@@ -272,7 +274,7 @@ std::string keys_tokens(const std::vector<std::string>& keys) {
         if (!out.empty()) out += ' ';
         if (run - i >= 2) {
             out += '"';
-            for (; i < run; ++i) out += cp437_to_utf8(keys[i]);
+            for (; i < run; ++i) out += screen::cp437_to_utf8(keys[i]);
             out += '"';
             continue;
         }
@@ -319,7 +321,7 @@ std::string script_token_text(const ScriptToken& token) {
         case ScriptToken::Kind::key:
             break;
     }
-    return key_token(token.key).value_or(cp437_to_utf8(token.key));
+    return key_token(token.key).value_or(screen::cp437_to_utf8(token.key));
 }
 
-}  // namespace screen
+}  // namespace headless

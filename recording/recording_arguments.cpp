@@ -1,8 +1,8 @@
 #include <stdexcept>
 
-#include "recording_display.h"
+#include "recording/recording_display.h"
 
-namespace screen {
+namespace recording {
 
 std::optional<std::string> recording_path(const std::vector<std::string>& arguments) {
     std::optional<std::string> path;
@@ -19,4 +19,4 @@ std::optional<std::string> recording_path(const std::vector<std::string>& argume
     return path;
 }
 
-}  // namespace screen
+}  // namespace recording

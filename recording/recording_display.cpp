@@ -1,13 +1,13 @@
-#include "recording_display.h"
+#include "recording/recording_display.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "headless_display.h"
-#include "program.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
 
-namespace screen {
+namespace recording {
 
 namespace {
 
@@ -23,14 +23,14 @@ std::string bytes_in_hex(const std::string& key) {
 
 }  // namespace
 
-RecordingDisplay::RecordingDisplay(Display& shown, std::string_view program_name, RecordingFile& out,
+RecordingDisplay::RecordingDisplay(screen::Display& shown, std::string_view program_name, RecordingFile& out,
                                    FailureNotice notice)
     : shown_(shown),
       out_(out),
       notice_(std::move(notice)),
       program_(program_name),
       last_clock_(shown.time_of_day_hundredths()) {
-    write_line("# " + program_ + " --clock " + clock_text(last_clock_));
+    write_line("# " + program_ + " --clock " + headless::clock_text(last_clock_));
 }
 
 void RecordingDisplay::open_graphics(std::string_view program_name) {
@@ -40,11 +40,11 @@ void RecordingDisplay::open_graphics(std::string_view program_name) {
 
 // The buffer is empty when the program asks for keys; whatever is in it after
 // the shown display's turn is what the program receives.
-void RecordingDisplay::collect_keys(KeyBuffer& buffer) {
+void RecordingDisplay::collect_keys(screen::KeyBuffer& buffer) {
     const std::size_t first = buffer.size();
     try {
         shown_.collect_keys(buffer);
-    } catch (const StopRequested&) {
+    } catch (const screen::StopRequested&) {
         note_stop();
         throw;
     }
@@ -54,7 +54,7 @@ void RecordingDisplay::collect_keys(KeyBuffer& buffer) {
 void RecordingDisplay::working() {
     try {
         shown_.working();
-    } catch (const StopRequested&) {
+    } catch (const screen::StopRequested&) {
         note_stop();
         throw;
     }
@@ -66,7 +66,7 @@ void RecordingDisplay::note_stop() {
     stop_clock_ = shown_.time_of_day_hundredths();
 }
 
-void RecordingDisplay::wait_for_key(KeyBuffer& buffer) {
+void RecordingDisplay::wait_for_key(screen::KeyBuffer& buffer) {
     const std::size_t first = buffer.size();
     shown_.wait_for_key(buffer);
     if (buffer.size() > first) record(buffer, first);
@@ -74,20 +74,20 @@ void RecordingDisplay::wait_for_key(KeyBuffer& buffer) {
 
 void RecordingDisplay::finish() {
     if (stop_asked_) {
-        const int wait = hundredths_between(last_clock_, stop_clock_);
-        write_line((wait > 0 ? wait_token(wait) + " " : std::string()) + "stop");
+        const int wait = headless::hundredths_between(last_clock_, stop_clock_);
+        write_line((wait > 0 ? headless::wait_token(wait) + " " : std::string()) + "stop");
     }
     if (opened_) put_in_place();
 }
 
-void RecordingDisplay::record(const KeyBuffer& buffer, std::size_t first) {
+void RecordingDisplay::record(const screen::KeyBuffer& buffer, std::size_t first) {
     const int clock = shown_.time_of_day_hundredths();
-    const int wait = hundredths_between(last_clock_, clock);
+    const int wait = headless::hundredths_between(last_clock_, clock);
     last_clock_ = clock;
     std::vector<std::string> keys;
     std::string untyped;
     for (std::size_t i = first; i < buffer.size(); ++i) {
-        if (key_token(buffer[i])) {
+        if (headless::key_token(buffer[i])) {
             keys.push_back(buffer[i]);
         } else {
             untyped += (untyped.empty() ? "" : ", ") + bytes_in_hex(buffer[i]);
@@ -95,8 +95,8 @@ void RecordingDisplay::record(const KeyBuffer& buffer, std::size_t first) {
     }
     // A key that no token types is noted, so that the file says what the replay lacks.
     if (!untyped.empty()) write_line("# keys no token types: " + untyped);
-    std::string line = wait > 0 ? wait_token(wait) : std::string();
-    if (!keys.empty()) line += (line.empty() ? "" : " ") + keys_tokens(keys);
+    std::string line = wait > 0 ? headless::wait_token(wait) : std::string();
+    if (!keys.empty()) line += (line.empty() ? "" : " ") + headless::keys_tokens(keys);
     if (!line.empty()) write_line(line);
     if (!keys.empty()) put_in_place();
 }
@@ -119,4 +119,4 @@ void RecordingDisplay::fail() {
     if (notice_) notice_(reason);
 }
 
-}  // namespace screen
+}  // namespace recording

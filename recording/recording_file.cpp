@@ -1,4 +1,4 @@
-#include "recording_file.h"
+#include "recording/recording_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "program_files.h"
+#include "screen/program_files.h"
 
-namespace screen {
+namespace recording {
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string_view own_file_at(const Place& place, const struct stat* status,
     struct stat folder {};
     const bool folder_known = stat(place.folder.c_str(), &folder) == 0;
     std::vector<std::string> homes = {"."};
-    if (!data_folder().empty()) homes.push_back(data_folder());
+    if (!screen::data_folder().empty()) homes.push_back(screen::data_folder());
     for (const std::string& home : homes) {
         struct stat here {};
         const bool same_folder = folder_known && stat(home.c_str(), &here) == 0 && same_file(here, folder);
@@ -154,4 +154,4 @@ bool RecordingFile::put_in_place() {
     return true;
 }
 
-}  // namespace screen
+}  // namespace recording

@@ -1,10 +1,10 @@
-#include "sharp_scaling.h"
+#include "scaling/sharp_scaling.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-namespace screen {
+namespace scaling {
 
 std::vector<AxisSample> axis_samples(int screen_length, int output_length) {
     std::vector<AxisSample> samples(static_cast<std::size_t>(std::max(output_length, 0)));
@@ -81,4 +81,4 @@ void scale_picture(const std::uint8_t* picture, int width, int height, const Out
     }
 }
 
-}  // namespace screen
+}  // namespace scaling

@@ -1,6 +1,6 @@
 // Code page 437, the PC character set of the programs' texts, and its
 // conversion to and from Unicode at the edges (terminal output, typed keys).
-#include "code_page.h"
+#include "screen/code_page.h"
 
 #include <array>
 
@@ -46,8 +46,6 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 }  // namespace
-
-char32_t cp437_to_unicode(unsigned char code) { return unicode_of[code]; }
 
 int unicode_to_cp437(char32_t c) {
     // Control characters stay themselves: a terminal's line ends and tabs.

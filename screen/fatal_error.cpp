@@ -1,10 +1,10 @@
-#include "fatal_error.h"
+#include "screen/fatal_error.h"
 
 #include <cctype>
 #include <cstdio>
 #include <string>
 
-#include "program.h"
+#include "screen/program.h"
 #include "screen_state.h"
 
 namespace screen {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "fatal_error.h"
+#include "screen/fatal_error.h"
 #include "screen_state.h"
 
 namespace screen {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display.h"
-#include "number_model.h"
+#include "screen/display.h"
+#include "screen/number_model.h"
 #include "screen_state.h"
 
 namespace screen {

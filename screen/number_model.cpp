@@ -1,6 +1,6 @@
-#include "number_model.h"
+#include "screen/number_model.h"
 
-#include "fatal_error.h"
+#include "screen/fatal_error.h"
 
 namespace screen {
 

@@ -1,8 +1,8 @@
-#include "program.h"
+#include "screen/program.h"
 
 #include <cstdio>
 
-#include "display.h"
+#include "screen/display.h"
 #include "screen_state.h"
 
 namespace screen {

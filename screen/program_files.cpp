@@ -1,4 +1,4 @@
-#include "program_files.h"
+#include "screen/program_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,10 +105,6 @@ int open_or_create_regular_descriptor(const std::string& name) {
 
 std::FILE* open_regular_file(const std::string& name, bool* absent) {
     return stream_for(open_regular_descriptor(name, absent));
-}
-
-std::FILE* open_or_create_regular_file(const std::string& name) {
-    return stream_for(open_or_create_regular_descriptor(name));
 }
 
 }  // namespace screen

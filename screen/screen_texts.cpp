@@ -1,10 +1,10 @@
 // The shown texts: kept as the drawing operations paint, read in reading order.
-#include "screen_texts.h"
+#include "screen/screen_texts.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "code_page.h"
+#include "screen/code_page.h"
 #include "screen_state.h"
 
 namespace screen {

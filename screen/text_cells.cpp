@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fatal_error.h"
-#include "glyphs.h"
+#include "screen/fatal_error.h"
+#include "screen/glyphs.h"
 #include "screen_state.h"
 
 namespace screen {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fatal_error.h"
-#include "screen_services.h"
+#include "screen/fatal_error.h"
+#include "screen/screen_services.h"
 
 namespace screen {
 

@@ -1,4 +1,4 @@
-#include "x87_extended.h"
+#include "screen/x87_extended.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 
 #ifndef LORPAVIN_NO_PNG
 #include <png.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace screen {
+namespace screenshot {
 
 namespace {
 
@@ -38,7 +38,7 @@ bool closed_cleanly(File file, const std::string& path, std::string* error) {
 // An 8-bit PNG of type (palette with colours, or RGB) whose rows are stride
 // bytes apart; libpng reports failures by longjmp, so nothing with a
 // destructor lives in this function's frame across png calls.
-bool encode_png(std::FILE* file, int width, int height, int type, std::span<const Rgb> colours,
+bool encode_png(std::FILE* file, int width, int height, int type, std::span<const screen::Rgb> colours,
                 const std::uint8_t* rows, std::size_t stride) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -69,16 +69,16 @@ const char* unlike_screen(png_structp png, png_infop info) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, type = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
-    if (width != screen_width || height != screen_height) return "not 640 x 480 pixels";
+    if (width != screen::screen_width || height != screen::screen_height) return "not 640 x 480 pixels";
     if (type != PNG_COLOR_TYPE_PALETTE) return "not a palette PNG";
     if (interlace != PNG_INTERLACE_NONE) return "interlaced";
     png_colorp colours = nullptr;
     int count = 0;
-    if (!png_get_PLTE(png, info, &colours, &count) || count > static_cast<int>(palette.size())) {
+    if (!png_get_PLTE(png, info, &colours, &count) || count > static_cast<int>(screen::palette.size())) {
         return "not in the screen's 16 colours";
     }
     for (int i = 0; i < count; ++i) {
-        const Rgb& own = palette[static_cast<std::size_t>(i)];
+        const screen::Rgb& own = screen::palette[static_cast<std::size_t>(i)];
         if (colours[i].red != own.red || colours[i].green != own.green || colours[i].blue != own.blue) {
             return "not in the screen's colours, numbered as the screen numbers them";
         }
@@ -88,7 +88,7 @@ const char* unlike_screen(png_structp png, png_infop info) {
 
 // Reads a palette PNG of the screen's size and colours into pixels; *why, when
 // it is not one. As in encode_png, nothing with a destructor lives across png calls.
-bool decode_png(std::FILE* file, Pixels* pixels, const char** why) {
+bool decode_png(std::FILE* file, screen::Pixels* pixels, const char** why) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -103,8 +103,8 @@ bool decode_png(std::FILE* file, Pixels* pixels, const char** why) {
     if (*why == nullptr) {
         png_set_packing(png);
         png_read_update_info(png, info);
-        for (int y = 0; y < screen_height; ++y) {
-            png_read_row(png, pixels->data() + static_cast<std::size_t>(y * screen_width), nullptr);
+        for (int y = 0; y < screen::screen_height; ++y) {
+            png_read_row(png, pixels->data() + static_cast<std::size_t>(y * screen::screen_width), nullptr);
         }
         png_read_end(png, nullptr);
         png_colorp colours = nullptr;
@@ -161,12 +161,12 @@ bool decode_rgb_png(std::FILE* file, RgbPicture* picture, const char** why) {
 
 }  // namespace
 
-bool write_png(const Pixels& pixels, const std::string& path, std::string* error) {
-    return write_palette_png(pixels, palette, path, error);
+bool write_png(const screen::Pixels& pixels, const std::string& path, std::string* error) {
+    return write_palette_png(pixels, screen::palette, path, error);
 }
 
-bool write_palette_png(const Pixels& pixels, std::span<const Rgb> colours, const std::string& path,
-                       std::string* error) {
+bool write_palette_png(const screen::Pixels& pixels, std::span<const screen::Rgb> colours,
+                       const std::string& path, std::string* error) {
 #ifdef LORPAVIN_NO_PNG
     // The WebAssembly build has no libpng.
     (void)pixels;
@@ -180,8 +180,8 @@ bool write_palette_png(const Pixels& pixels, std::span<const Rgb> colours, const
     }
     File file = open_for_writing(path, error);
     if (!file) return false;
-    if (!encode_png(file.get(), screen_width, screen_height, PNG_COLOR_TYPE_PALETTE, colours, pixels.data(),
-                    screen_width)) {
+    if (!encode_png(file.get(), screen::screen_width, screen::screen_height, PNG_COLOR_TYPE_PALETTE, colours,
+                    pixels.data(), screen::screen_width)) {
         if (error) *error = "cannot encode PNG " + path;
         return false;
     }
@@ -189,7 +189,7 @@ bool write_palette_png(const Pixels& pixels, std::span<const Rgb> colours, const
 #endif
 }
 
-bool write_raw(const Pixels& pixels, const std::string& path, std::string* error) {
+bool write_raw(const screen::Pixels& pixels, const std::string& path, std::string* error) {
     File file = open_for_writing(path, error);
     if (!file) return false;
     if (std::fwrite(pixels.data(), 1, pixels.size(), file.get()) != pixels.size()) {
@@ -199,12 +199,12 @@ bool write_raw(const Pixels& pixels, const std::string& path, std::string* error
     return closed_cleanly(std::move(file), path, error);
 }
 
-bool write_screen(const Pixels& pixels, const std::string& path, std::string* error) {
+bool write_screen(const screen::Pixels& pixels, const std::string& path, std::string* error) {
     const bool png = path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
     return png ? write_png(pixels, path, error) : write_raw(pixels, path, error);
 }
 
-bool read_png(const std::string& path, Pixels* pixels, std::string* error) {
+bool read_png(const std::string& path, screen::Pixels* pixels, std::string* error) {
 #ifdef LORPAVIN_NO_PNG
     (void)pixels;
     if (error) *error = "cannot read " + path + ": this build reads no PNG";
@@ -268,4 +268,4 @@ bool read_rgb_png(const std::string& path, RgbPicture* picture, std::string* err
 #endif
 }
 
-}  // namespace screen
+}  // namespace screenshot

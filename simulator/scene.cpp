@@ -1,11 +1,11 @@
 // The fixed scene: the brown quay with the slipway on top of it on the right,
 // the water band on the left, and their two labels. Drawn once, at start-up,
 // on the cyan sky that start-up paints.
-#include "screen_services.h"
-#include "simulator.h"
-#include "text_drawing.h"
+#include "screen/screen_services.h"
+#include "simulator/simulator.h"
+#include "textdisplay/text_drawing.h"
 
-namespace darnepok {
+namespace simulator {
 
 namespace {
 
@@ -38,4 +38,4 @@ void draw_scene() {
     textdisplay::draw_text("WATER", 135, 350);
 }
 
-}  // namespace darnepok
+}  // namespace simulator

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "number_model.h"
-#include "screen_services.h"
-#include "simulator.h"
-#include "text_drawing.h"
+#include "screen/number_model.h"
+#include "screen/screen_services.h"
+#include "simulator/simulator.h"
+#include "textdisplay/text_drawing.h"
 
-namespace darnepok {
+namespace simulator {
 
 namespace {
 
@@ -71,4 +71,4 @@ void clear_step() {
     textdisplay::draw_centred(std::string(50, ' '), 28);
 }
 
-}  // namespace darnepok
+}  // namespace simulator

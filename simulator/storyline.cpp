@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "darnepok.h"
-#include "figures.h"
-#include "font_file.h"
-#include "screen_services.h"
-#include "simulator.h"
-#include "text_drawing.h"
+#include "screen/screen_services.h"
+#include "simulator/darnepok.h"
+#include "simulator/simulator.h"
+#include "textdisplay/figures.h"
+#include "textdisplay/font_file.h"
+#include "textdisplay/text_drawing.h"
 
-namespace darnepok {
+namespace simulator {
 
 int story_step = 0;
 int shown_step = 0;
@@ -153,4 +153,4 @@ const screen::Program& program() {
     return darnepok;
 }
 
-}  // namespace darnepok
+}  // namespace simulator

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <utility>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "calculator_model.h"
-#include "display.h"
-#include "fatal_error.h"
-#include "headless_display.h"
+#include "headless/headless_display.h"
+#include "screen/display.h"
+#include "screen/fatal_error.h"
 
 namespace {
 
@@ -85,11 +85,11 @@ TEST_P(DataScreenEdit, StoresTheTypedValueWithinItsLimits) {
     Folder folder(distinct_settings);
     auto result = folder.run(std::string("3 ") + c.script);
     ASSERT_EQ(result.status, screen::still_running);
-    EXPECT_EQ(quovelin::quay_height, c.height);
-    EXPECT_EQ(quovelin::quay_length, c.length);
-    EXPECT_EQ(quovelin::slope_angle, c.angle);
-    EXPECT_EQ(quovelin::ship_mass, c.mass);
-    EXPECT_EQ(quovelin::third_setting, 5.0f);
+    EXPECT_EQ(calculator::quay_height, c.height);
+    EXPECT_EQ(calculator::quay_length, c.length);
+    EXPECT_EQ(calculator::slope_angle, c.angle);
+    EXPECT_EQ(calculator::ship_mass, c.mass);
+    EXPECT_EQ(calculator::third_setting, 5.0f);
     EXPECT_TRUE(shows_page(result.pixels, data_page(c.shown)));
 }
 
@@ -220,7 +220,7 @@ TEST(DataScreen, OtherKeysChangeNothingAndRestartTheWait) {
     Folder folder(distinct_settings);
     auto result = folder.run("3 wait:3 F1 Right Up Del Tab x 9 0 6 Space Enter Bksp wait:3");
     EXPECT_EQ(result.status, screen::still_running);
-    EXPECT_EQ(quovelin::hint_counter, 0.0f);
+    EXPECT_EQ(calculator::hint_counter, 0.0f);
     EXPECT_EQ(result.beeps, 0);
     EXPECT_TRUE(shows_page(result.pixels, data_page({"2", "4", "6", "200000"})));
 }
@@ -239,7 +239,7 @@ TEST_P(DataScreenHints, RotateWithTheSharedCounter) {
     Folder folder(distinct_settings);
     auto result = folder.run(c.script);
     ASSERT_EQ(result.status, screen::still_running);
-    EXPECT_EQ(quovelin::hint_counter, c.counter);
+    EXPECT_EQ(calculator::hint_counter, c.counter);
     EXPECT_TRUE(shows_page(result.pixels, data_page({"2", "4", "6", "200000"}, c.shown)));
 }
 
@@ -260,16 +260,16 @@ INSTANTIATE_TEST_SUITE_P(Waiting, DataScreenHints, testing::ValuesIn(hint_cases)
 TEST(DataScreen, ChoiceFiveBringsBackTheFileValues) {
     Folder folder(distinct_settings);
     auto result = folder.run("3 1 \"20\" Enter 2 \"7\" Enter 3 \"40\" Enter 4 \"9\" Enter 5");
-    EXPECT_EQ(quovelin::quay_height, 2.0f);
-    EXPECT_EQ(quovelin::quay_length, 4.0f);
-    EXPECT_EQ(quovelin::slope_angle, 6.0f);
-    EXPECT_EQ(quovelin::ship_mass, 200000.0f);
+    EXPECT_EQ(calculator::quay_height, 2.0f);
+    EXPECT_EQ(calculator::quay_length, 4.0f);
+    EXPECT_EQ(calculator::slope_angle, 6.0f);
+    EXPECT_EQ(calculator::ship_mass, 200000.0f);
     EXPECT_TRUE(shows_page(result.pixels, data_page({"2", "4", "6", "200000"})));
 }
 
 // The headless screen, but the settings file is rewritten (or removed) when
 // the script reaches its F10 key, which the program itself never sees.
-class FileChangingDisplay final : public screen::HeadlessDisplay {
+class FileChangingDisplay final : public headless::HeadlessDisplay {
 public:
     FileChangingDisplay(std::string_view script, std::filesystem::path file,
                         std::optional<std::string> content)
@@ -301,7 +301,7 @@ private:
 
 int run_in(const Folder& folder, screen::Display& display) {
     testing_support::InDirectory in_folder(folder.path());
-    return screen::run_program(quovelin::program(), display);
+    return screen::run_program(calculator::program(), display);
 }
 
 TEST(DataScreen, ChoiceFiveReadsTheFileAsItIsNow) {
@@ -310,11 +310,11 @@ TEST(DataScreen, ChoiceFiveReadsTheFileAsItIsNow) {
                                 "60\r\n8\r\n9\r\n300000\r\n90\r\n");
     int status = run_in(folder, display);
     EXPECT_EQ(status, screen::still_running);
-    EXPECT_EQ(quovelin::quay_height, 60.0f);
-    EXPECT_EQ(quovelin::quay_length, 8.0f);
-    EXPECT_EQ(quovelin::third_setting, 9.0f);
-    EXPECT_EQ(quovelin::ship_mass, 300000.0f);
-    EXPECT_EQ(quovelin::slope_angle, 90.0f);
+    EXPECT_EQ(calculator::quay_height, 60.0f);
+    EXPECT_EQ(calculator::quay_length, 8.0f);
+    EXPECT_EQ(calculator::third_setting, 9.0f);
+    EXPECT_EQ(calculator::ship_mass, 300000.0f);
+    EXPECT_EQ(calculator::slope_angle, 90.0f);
     // Values from the file are shown as they stand: the limits are for typed values.
     EXPECT_TRUE(shows_page(screen::pixels(), data_page({"60", "8", "90", "300000"})));
 }
@@ -367,8 +367,8 @@ TEST(DataScreen, ChangedValuesStayForLaterVisitsAndPages) {
     EXPECT_TRUE(shows_page(again.pixels, data_page({"7", "4", "6", "200000"})));
 
     folder.run("3 4 \"1000\" Enter 3 \"30\" Enter Esc 2");
-    EXPECT_EQ(quovelin::weight, 9810.0f);
-    EXPECT_EQ(quovelin::resultant_force, 4905.0f);
+    EXPECT_EQ(calculator::weight, 9810.0f);
+    EXPECT_EQ(calculator::resultant_force, 4905.0f);
 }
 
 TEST(DataScreen, TheFileIsNeverWritten) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "screen_model.h"
 #include "test_support.h"
 
@@ -40,7 +40,7 @@ void cyan_screen() {
 void run_field(const FieldCase& c, FieldRun& run) {
     cyan_screen();
     screen::set_colour(14);
-    run.result = quovelin::edit_field(c.row, c.column, c.places);
+    run.result = calculator::edit_field(c.row, c.column, c.places);
     run.returned = true;
     run.colour_after = screen::current_colour();
     run.window_top_after = screen::text_window_top();

@@ -87,7 +87,7 @@ TEST(CalculatorFailures, EachEndsWithItsReport) {
 
 // A display that changes the folder's files once the program first waits for a
 // key, after start-up has read the settings file.
-class ChangingDisplay final : public screen::HeadlessDisplay {
+class ChangingDisplay final : public headless::HeadlessDisplay {
 public:
     ChangingDisplay(std::string_view script, std::function<void()> change)
         : HeadlessDisplay(script), change_(std::move(change)) {}
@@ -122,7 +122,7 @@ TEST(CalculatorFailures, ReloadOnTheDataScreenReportsOnTheGraphicsScreen) {
         int status = 0;
         {
             testing_support::InDirectory in(folder.path());
-            status = screen::run_program(quovelin::program(), display);
+            status = screen::run_program(calculator::program(), display);
         }
         EXPECT_EQ(status, 1) << c.what;
         const std::string& errors = display.error_output();

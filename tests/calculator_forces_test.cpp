@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "calculator_model.h"
 
 namespace {
@@ -29,22 +29,22 @@ TEST(ComputeForces, KnownExamples) {
         {10000, 10, {98100.008, 0.0005}, {96609.65, 0.005}, {17034.887, 0.0005}, {1.70349, 0.000005}},
     };
     for (const ForceCase& c : cases) {
-        quovelin::ship_mass = c.mass;
-        quovelin::slope_angle = c.angle;
-        quovelin::compute_forces();
-        EXPECT_NEAR(quovelin::weight, c.weight.value, c.weight.half_unit) << c.mass;
-        EXPECT_NEAR(quovelin::normal_force, c.normal.value, c.normal.half_unit) << c.mass;
-        EXPECT_NEAR(quovelin::resultant_force, c.resultant.value, c.resultant.half_unit) << c.mass;
-        EXPECT_NEAR(quovelin::acceleration, c.acceleration.value, c.acceleration.half_unit) << c.mass;
+        calculator::ship_mass = c.mass;
+        calculator::slope_angle = c.angle;
+        calculator::compute_forces();
+        EXPECT_NEAR(calculator::weight, c.weight.value, c.weight.half_unit) << c.mass;
+        EXPECT_NEAR(calculator::normal_force, c.normal.value, c.normal.half_unit) << c.mass;
+        EXPECT_NEAR(calculator::resultant_force, c.resultant.value, c.resultant.half_unit) << c.mass;
+        EXPECT_NEAR(calculator::acceleration, c.acceleration.value, c.acceleration.half_unit) << c.mass;
     }
 }
 
 TEST(ComputeForces, AccelerationAtEightyNineDegreesHardlyDependsOnTheMass) {
     for (float mass : {0.001f, 1.0f, 1000.0f, 200000.0f, 1000000.0f}) {
-        quovelin::ship_mass = mass;
-        quovelin::slope_angle = 89;
-        quovelin::compute_forces();
-        EXPECT_NEAR(quovelin::acceleration, 9.8085, 0.00005) << mass;
+        calculator::ship_mass = mass;
+        calculator::slope_angle = 89;
+        calculator::compute_forces();
+        EXPECT_NEAR(calculator::acceleration, 9.8085, 0.00005) << mass;
     }
 }
 

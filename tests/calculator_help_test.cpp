@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "calculator_model.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST(HelpPage, ShowsItsTextOnACleanPageEveryVisit) {
 TEST(HelpPage, HasNoHintRotation) {
     Folder folder;
     auto result = folder.run("4 wait:30");
-    EXPECT_EQ(quovelin::hint_counter, 0.0f);
+    EXPECT_EQ(calculator::hint_counter, 0.0f);
     EXPECT_EQ(differences(result.pixels, help_screen()), "");
 }
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
+#include "calculator/quovelin.h"
 #include "calculator_model.h"
-#include "headless_display.h"
-#include "program.h"
-#include "quovelin.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
 #include "test_support.h"
 
 namespace {
@@ -77,7 +77,7 @@ void clear_a_scribbled_page() {
     screen::locate(28, 20);
     screen::print_text("scribble", false);
     screen::set_colour(14);
-    quovelin::clear_page();
+    calculator::clear_page();
     EXPECT_EQ(screen::current_colour(), 3);
 }
 
@@ -101,7 +101,7 @@ constexpr const char* data_prompt = "Tik 1/2/3/4 om aan te passen of ESC voor me
 struct HintCase {
     const char* script;
     const char* hint;
-    int start_hundredths = screen::HeadlessDisplay::noon_hundredths;
+    int start_hundredths = headless::HeadlessDisplay::noon_hundredths;
 };
 
 // The rows below the page frame: background, hint box and the hint row.
@@ -154,7 +154,7 @@ TEST(CalculatorMenu, HintsRotateEveryFourSecondsOnTheCounterSharedByAllPages) {
 // display that slept that long would wake for the turn. Here the fake clock
 // moves a hundredth at each poll: the hint turns at 4.01 s after the page
 // began waiting and 4.01 s after each turn.
-class AnnouncementsDisplay final : public screen::HeadlessDisplay {
+class AnnouncementsDisplay final : public headless::HeadlessDisplay {
 public:
     using HeadlessDisplay::HeadlessDisplay;
     void clock_change_in(double seconds) override {
@@ -168,17 +168,17 @@ public:
 TEST(CalculatorMenu, APageSaysWhenItsHintTurnsNext) {
     testing_support::TempDir folder({"courier.pfn", "quovelin.dat"});
     testing_support::InDirectory in(folder.path());
-    const int noon = screen::HeadlessDisplay::noon_hundredths;
+    const int noon = headless::HeadlessDisplay::noon_hundredths;
     for (const char* script : {"1 wait:8.5", "2 wait:8.5", "3 wait:8.5"}) {
         AnnouncementsDisplay display(script);
-        EXPECT_EQ(screen::run_program(quovelin::program(), display), screen::still_running);
+        EXPECT_EQ(screen::run_program(calculator::program(), display), screen::still_running);
         EXPECT_EQ(display.announced_turns, (std::set<int>{noon + 400, noon + 801, noon + 1202})) << script;
         EXPECT_GE(display.shortest, 0) << script;
     }
     // The menu and the help page watch no clock.
     for (const char* script : {"wait:8.5", "4 wait:8.5"}) {
         AnnouncementsDisplay display(script);
-        screen::run_program(quovelin::program(), display);
+        screen::run_program(calculator::program(), display);
         EXPECT_EQ(display.announced_turns, std::set<int>{}) << script;
     }
 }
@@ -186,7 +186,7 @@ TEST(CalculatorMenu, APageSaysWhenItsHintTurnsNext) {
 // The headless screen noting the clock at each drawing. Stepping, its clock
 // moves a hundredth at every waiting poll, whatever the page does, as the
 // headless clock once did: the reference for the quicker clock.
-class DrawingTimesDisplay final : public screen::HeadlessDisplay {
+class DrawingTimesDisplay final : public headless::HeadlessDisplay {
 public:
     DrawingTimesDisplay(const char* script, int start_hundredths, bool stepping)
         : HeadlessDisplay(script, start_hundredths), stepping_(stepping) {}
@@ -219,25 +219,25 @@ TEST(CalculatorMenu, ALongWaitTurnsEveryHintAtItsHundredth) {
         const char* script;
         int start_hundredths;
     } cases[] = {
-        {"1 wait:3600.37", screen::HeadlessDisplay::noon_hundredths},
+        {"1 wait:3600.37", headless::HeadlessDisplay::noon_hundredths},
         {"2 wait:1800 x 3 wait:1803.5 Right wait:9.99", 18 * hour},
         {"3 wait:3000 Esc 1 wait:3600", 23 * hour},
         {"1 wait:2.5 wait:7.77 x 4 wait:60 Esc 2 wait:1000.01", midnight_minus_two_seconds},
     };
     for (const auto& c : cases) {
         DrawingTimesDisplay stepping(c.script, c.start_hundredths, true);
-        EXPECT_EQ(screen::run_program(quovelin::program(), stepping), screen::still_running) << c.script;
+        EXPECT_EQ(screen::run_program(calculator::program(), stepping), screen::still_running) << c.script;
         const screen::Pixels stepped = screen::pixels();
         DrawingTimesDisplay display(c.script, c.start_hundredths, false);
-        EXPECT_EQ(screen::run_program(quovelin::program(), display), screen::still_running) << c.script;
+        EXPECT_EQ(screen::run_program(calculator::program(), display), screen::still_running) << c.script;
         EXPECT_TRUE(screen::pixels() == stepped) << c.script;
         EXPECT_GT(stepping.drawn_at.size(), 200u) << c.script;
         EXPECT_EQ(display.drawn_at, stepping.drawn_at) << c.script;
         EXPECT_LT(display.empty_polls() * 50, stepping.empty_polls()) << c.script;
     }
     // A day's wait on a page: a hint turns each 4.01 s, in a few polls each.
-    screen::HeadlessDisplay day("1 wait:86400");
-    EXPECT_EQ(screen::run_program(quovelin::program(), day), screen::still_running);
+    headless::HeadlessDisplay day("1 wait:86400");
+    EXPECT_EQ(screen::run_program(calculator::program(), day), screen::still_running);
     EXPECT_LE(day.empty_polls(), 5 * (86400 * 100 / 401 + 1));
 }
 
@@ -247,10 +247,10 @@ TEST(CalculatorMenu, AWaitThatNoPageWatchesTakesAPollOrTwo) {
     testing_support::TempDir folder({"courier.pfn", "quovelin.dat"});
     testing_support::InDirectory in(folder.path());
     for (const char* script : {"wait:86400 wait:86400 wait:86400", "4 wait:86400 wait:86400 wait:86400"}) {
-        screen::HeadlessDisplay display(script);
-        EXPECT_EQ(screen::run_program(quovelin::program(), display), screen::still_running) << script;
+        headless::HeadlessDisplay display(script);
+        EXPECT_EQ(screen::run_program(calculator::program(), display), screen::still_running) << script;
         EXPECT_LE(display.empty_polls(), 2 + 3 * 2) << script;
-        EXPECT_EQ(display.time_of_day_hundredths(), screen::HeadlessDisplay::noon_hundredths) << script;
+        EXPECT_EQ(display.time_of_day_hundredths(), headless::HeadlessDisplay::noon_hundredths) << script;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "calculator_model.h"
 
 namespace {
@@ -27,12 +27,12 @@ Read read_settings(const std::string& content) {
     TempDir dir;
     dir.write("quovelin.dat", content);
     testing_support::InDirectory in(dir.path());
-    quovelin::reset_state();
-    auto result = testing_support::run_body([] { quovelin::load_settings(); });
+    calculator::reset_state();
+    auto result = testing_support::run_body([] { calculator::load_settings(); });
     return {result.status,
             result.errors,
-            {quovelin::quay_height, quovelin::quay_length, quovelin::third_setting, quovelin::ship_mass,
-             quovelin::slope_angle}};
+            {calculator::quay_height, calculator::quay_length, calculator::third_setting,
+             calculator::ship_mass, calculator::slope_angle}};
 }
 
 struct ReadCase {
@@ -118,7 +118,7 @@ TEST(SettingsFile, MissingFileOrAFolderInItsPlace) {
     {
         TempDir dir;
         testing_support::InDirectory in(dir.path());
-        auto result = testing_support::run_body([] { quovelin::load_settings(); });
+        auto result = testing_support::run_body([] { calculator::load_settings(); });
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors.rfind("File not found in module TESTPROG", 0), 0u) << result.errors;
     }
@@ -126,7 +126,7 @@ TEST(SettingsFile, MissingFileOrAFolderInItsPlace) {
         TempDir dir;
         std::filesystem::create_directory(dir.path() / "quovelin.dat");
         testing_support::InDirectory in(dir.path());
-        auto result = testing_support::run_body([] { quovelin::load_settings(); });
+        auto result = testing_support::run_body([] { calculator::load_settings(); });
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(testing_support::mask_addresses(result.errors),
                   testing_support::masked_report("Path/File access error", "TESTPROG"));

@@ -1,7 +1,7 @@
 # Fails when a platform-free target's include or link lines name SDL2 or
 # libpng (directly or through a target it links), or when one of its sources
-# includes a header of either (the programs' main.cpp, which opens the
-# window, aside).
+# includes a header of either (the programs' mains, *_main.cpp, which open
+# the window, aside).
 file(STRINGS ${LINES} lines)
 foreach(line ${lines})
   # The checkout's own folders are named by their place in it.
@@ -14,7 +14,7 @@ foreach(line ${lines})
 endforeach()
 foreach(folder screen scaling textdisplay calculator simulator headless recording)
   file(GLOB_RECURSE sources ${SOURCES}/${folder}/*.cpp ${SOURCES}/${folder}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
   foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^#include")
     foreach(include ${includes})

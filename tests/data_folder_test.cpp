@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "darnepok.h"
-#include "program_files.h"
-#include "quovelin.h"
+#include "calculator/quovelin.h"
+#include "screen/program_files.h"
+#include "simulator/darnepok.h"
 #include "test_support.h"
 
 namespace {
@@ -31,8 +31,8 @@ TEST(DataFolder, FilesNotInTheCurrentFolderAreReadFromIt) {
         std::vector<std::string> files;
         const char* keys;
     };
-    for (const Case& c : {Case{quovelin::program, {"quovelin.dat", "courier.pfn"}, "1 Esc"},
-                          Case{darnepok::program, {"test.pfn"}, "Right Right"}}) {
+    for (const Case& c : {Case{calculator::program, {"quovelin.dat", "courier.pfn"}, "1 Esc"},
+                          Case{simulator::program, {"test.pfn"}, "Right Right"}}) {
         TempDir data(c.files), here, both(c.files);
         const RunResult expected = run_in(c.program(), both, c.keys);
         WithDataFolder with(data.path());
@@ -53,19 +53,19 @@ TEST(DataFolder, AFileOfTheCurrentFolderWins) {
     WithDataFolder with(data.path());
     TempDir own({"courier.pfn"});
     own.write("quovelin.dat", "0\r\n30\r\n1\r\n8.49483524\r\n22\r\n");
-    const RunResult zero = run_in(quovelin::program(), own);
+    const RunResult zero = run_in(calculator::program(), own);
     TempDir alone({"courier.pfn"});
     alone.write("quovelin.dat", "0\r\n30\r\n1\r\n8.49483524\r\n22\r\n");
     {
         WithDataFolder none("");
-        const RunResult expected = run_in(quovelin::program(), alone);
+        const RunResult expected = run_in(calculator::program(), alone);
         EXPECT_EQ(zero.status, expected.status);
         EXPECT_EQ(zero.errors, expected.errors);
         EXPECT_TRUE(zero.pixels == expected.pixels);
     }
     TempDir linked;
     fs::create_symlink(linked.path() / "gone.dat", linked.path() / "quovelin.dat");
-    const RunResult dangling = run_in(quovelin::program(), linked);
+    const RunResult dangling = run_in(calculator::program(), linked);
     EXPECT_EQ(dangling.status, 1);
     EXPECT_EQ(mask_addresses(dangling.errors), masked_report("File not found", "QUOVELIN"))
         << dangling.errors;
@@ -76,11 +76,11 @@ TEST(DataFolder, AFileOfTheCurrentFolderWins) {
 TEST(DataFolder, AFileInNeitherFolderFailsAsWithoutOne) {
     TempDir data, here({"courier.pfn"});
     WithDataFolder with(data.path());
-    const RunResult calculator = run_in(quovelin::program(), here);
+    const RunResult calculator = run_in(calculator::program(), here);
     EXPECT_EQ(calculator.status, 1);
     EXPECT_EQ(mask_addresses(calculator.errors), masked_report("File not found", "QUOVELIN"));
     TempDir simulator_here;
-    const RunResult simulator = run_in(darnepok::program(), simulator_here, "Esc");
+    const RunResult simulator = run_in(simulator::program(), simulator_here, "Esc");
     EXPECT_EQ(simulator.status, 0) << simulator.errors;
     EXPECT_EQ(simulator_here.listing(), std::vector<std::string>{"test.pfn"});
     EXPECT_EQ(simulator_here.read("test.pfn"), "");
@@ -98,9 +98,9 @@ TEST(DataFolder, ADataFolderThatCannotBeReadIsAnAccessError) {
         std::vector<std::string> files;
     };
     for (const User& user :
-         {User{quovelin::program, "quovelin.dat", "QUOVELIN", {"quovelin.dat", "courier.pfn"}},
-          User{quovelin::program, "courier.pfn", "QUOVELIN", {"quovelin.dat", "courier.pfn"}},
-          User{darnepok::program, "test.pfn", "DARNEPOK", {"test.pfn"}}}) {
+         {User{calculator::program, "quovelin.dat", "QUOVELIN", {"quovelin.dat", "courier.pfn"}},
+          User{calculator::program, "courier.pfn", "QUOVELIN", {"quovelin.dat", "courier.pfn"}},
+          User{simulator::program, "test.pfn", "DARNEPOK", {"test.pfn"}}}) {
         TempDir folder_in_place(user.files), closed(user.files), here;
         fs::remove(folder_in_place.path() / user.file);
         fs::create_directory(folder_in_place.path() / user.file);

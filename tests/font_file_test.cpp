@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "fatal_error.h"
-#include "font_file.h"
+#include "screen/fatal_error.h"
 #include "screen_model.h"
 #include "test_support.h"
-#include "text_drawing.h"
+#include "textdisplay/font_file.h"
+#include "textdisplay/text_drawing.h"
 
 namespace {
 

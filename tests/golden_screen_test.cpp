@@ -15,7 +15,7 @@
 
 #include "golden_screens.h"
 #include "screen_model.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 
 namespace golden {
 
@@ -33,7 +33,7 @@ std::string written(const screen::Pixels& pixels, std::span<const screen::Rgb> c
                     const std::string& name) {
     const fs::path path = fs::absolute(name);
     std::string error;
-    return screen::write_palette_png(pixels, colours, path.string(), &error) ? path.string() : error;
+    return screenshot::write_palette_png(pixels, colours, path.string(), &error) ? path.string() : error;
 }
 
 class GoldenScreen : public testing::TestWithParam<golden::GoldenCase> {};
@@ -52,7 +52,7 @@ TEST_P(GoldenScreen, MatchesItsRecordedScreen) {
     fs::remove(difference);
     screen::Pixels expected{};
     std::string error;
-    if (!screen::read_png(golden_png, &expected, &error)) {
+    if (!screenshot::read_png(golden_png, &expected, &error)) {
         ADD_FAILURE() << error << " (tools/update_golden.sh writes it); this replay's screen: "
                       << written(replayed.pixels, screen::palette, actual);
         return;

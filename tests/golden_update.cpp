@@ -10,7 +10,7 @@
 
 #include "golden_screens.h"
 #include "screen_model.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 #include "sharp_golden.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 bool same_screen(const fs::path& png, const screen::Pixels& pixels) {
     screen::Pixels kept{};
-    return screen::read_png(png.string(), &kept, nullptr) && kept == pixels;
+    return screenshot::read_png(png.string(), &kept, nullptr) && kept == pixels;
 }
 
 bool write_text(const fs::path& path, const std::string& text) {
@@ -39,7 +39,7 @@ int update(const golden::GoldenCase& c, const fs::path& folder, int* changed) {
     const fs::path png = folder / (c.name + ".png"), text = folder / (c.name + ".txt");
     if (!same_screen(png, replayed.pixels)) {
         std::string error;
-        if (!screen::write_png(replayed.pixels, png.string(), &error)) {
+        if (!screenshot::write_png(replayed.pixels, png.string(), &error)) {
             std::cerr << error << "\n";
             return 1;
         }
@@ -65,16 +65,16 @@ int update(const golden::GoldenCase& c, const fs::path& folder, int* changed) {
 int update_sharp(const fs::path& folder, int* changed) {
     screen::Pixels pixels{};
     std::string error;
-    if (!screen::read_png((folder / golden::sharp_source).string(), &pixels, &error)) {
+    if (!screenshot::read_png((folder / golden::sharp_source).string(), &pixels, &error)) {
         std::cerr << error << "\n";
         return 1;
     }
-    const screen::RgbPicture scaled =
+    const screenshot::RgbPicture scaled =
         golden::scaled_picture(pixels, golden::sharp_width, golden::sharp_height);
     const fs::path png = folder / golden::sharp_golden;
-    screen::RgbPicture kept;
-    if (screen::read_rgb_png(png.string(), &kept, nullptr) && kept == scaled) return 0;
-    if (!screen::write_rgb_png(scaled, png.string(), &error)) {
+    screenshot::RgbPicture kept;
+    if (screenshot::read_rgb_png(png.string(), &kept, nullptr) && kept == scaled) return 0;
+    if (!screenshot::write_rgb_png(scaled, png.string(), &error)) {
         std::cerr << error << "\n";
         return 1;
     }

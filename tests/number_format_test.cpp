@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fatal_error.h"
-#include "number_format.h"
+#include "screen/fatal_error.h"
 #include "test_support.h"
+#include "textdisplay/number_format.h"
 
 namespace {
 

@@ -15,20 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "darnepok.h"
-#include "headless_display.h"
-#include "quovelin.h"
-#include "recording_display.h"
-#include "recording_file.h"
-#include "replay.h"
+#include "calculator/quovelin.h"
+#include "headless/headless_display.h"
+#include "recording/recording_display.h"
+#include "recording/recording_file.h"
+#include "replay/replay.h"
+#include "screen/code_page.h"
+#include "screen/screen_services.h"
 #include "screen_model.h"
-#include "screen_services.h"
+#include "simulator/darnepok.h"
 #include "test_support.h"
 
 namespace {
 
-using screen::ScriptToken;
+using headless::ScriptToken;
 
 std::string ext(int scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
 
@@ -54,13 +54,13 @@ std::vector<std::string> every_key() {
 
 TEST(KeyWriting, EveryKeyAloneReadsBackAsItself) {
     for (const std::string& key : every_key()) {
-        const auto token = screen::key_token(key);
+        const auto token = headless::key_token(key);
         ASSERT_TRUE(token) << "key of " << key.size() << " bytes, first " << int(key[0]);
         std::vector<ScriptToken> tokens;
-        ASSERT_NO_THROW(tokens = screen::parse_key_script(*token)) << *token;
+        ASSERT_NO_THROW(tokens = headless::parse_key_script(*token)) << *token;
         EXPECT_EQ(keys_of(tokens), std::vector<std::string>{key}) << *token;
         // Alone on a line of a key file too, where # begins a comment.
-        EXPECT_EQ(keys_of(screen::parse_key_file(*token + "\n")), std::vector<std::string>{key}) << *token;
+        EXPECT_EQ(keys_of(headless::parse_key_file(*token + "\n")), std::vector<std::string>{key}) << *token;
     }
 }
 
@@ -77,10 +77,10 @@ TEST(KeyWriting, TrickyKeysGetTheirTokens) {
         {ext(133), "F11"},    {ext(77), "Right"},
         {"a", "a"},
     };
-    for (const auto& [key, token] : cases) EXPECT_EQ(screen::key_token(key), token) << token;
-    EXPECT_FALSE(screen::key_token(ext(99)));
-    EXPECT_FALSE(screen::key_token("ab"));
-    EXPECT_FALSE(screen::key_token(""));
+    for (const auto& [key, token] : cases) EXPECT_EQ(headless::key_token(key), token) << token;
+    EXPECT_FALSE(headless::key_token(ext(99)));
+    EXPECT_FALSE(headless::key_token("ab"));
+    EXPECT_FALSE(headless::key_token(""));
 }
 
 TEST(KeyWriting, KeysThatArriveTogetherReadWell) {
@@ -91,10 +91,10 @@ TEST(KeyWriting, KeysThatArriveTogetherReadWell) {
         {{"x", "\n", "y"}, "x Ctrl+J y"}, {{"\x1b"}, "Esc"},
     };
     for (const auto& [keys, tokens] : cases) {
-        EXPECT_EQ(screen::keys_tokens(keys), tokens);
-        EXPECT_EQ(keys_of(screen::parse_key_file(screen::keys_tokens(keys))), keys) << tokens;
+        EXPECT_EQ(headless::keys_tokens(keys), tokens);
+        EXPECT_EQ(keys_of(headless::parse_key_file(headless::keys_tokens(keys))), keys) << tokens;
     }
-    EXPECT_THROW(screen::keys_tokens({"a", ext(99)}), std::invalid_argument);
+    EXPECT_THROW(headless::keys_tokens({"a", ext(99)}), std::invalid_argument);
 }
 
 // Sequences of every key in every order the mix gives: what is written for them
@@ -107,8 +107,8 @@ TEST(KeyWriting, MixedSequencesReadBackAsThemselves) {
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::string> sequence;
         for (int n = length(random); n > 0; --n) sequence.push_back(keys[pick(random)]);
-        const std::string written = screen::keys_tokens(sequence);
-        ASSERT_EQ(keys_of(screen::parse_key_file(written)), sequence) << written;
+        const std::string written = headless::keys_tokens(sequence);
+        ASSERT_EQ(keys_of(headless::parse_key_file(written)), sequence) << written;
     }
 }
 
@@ -117,11 +117,11 @@ TEST(KeyWriting, WaitsAreHundredthsAndReadBackExactly) {
         {437, "wait:4.37"}, {5, "wait:0.05"},           {1200, "wait:12.00"},
         {0, "wait:0.00"},   {8639999, "wait:86399.99"},
     };
-    for (const auto& [hundredths, token] : cases) EXPECT_EQ(screen::wait_token(hundredths), token);
+    for (const auto& [hundredths, token] : cases) EXPECT_EQ(headless::wait_token(hundredths), token);
     for (int hundredths = 0; hundredths < 100000; hundredths += 7) {
-        const auto tokens = screen::parse_key_script(screen::wait_token(hundredths));
+        const auto tokens = headless::parse_key_script(headless::wait_token(hundredths));
         ASSERT_EQ(tokens.size(), 1u);
-        ASSERT_EQ(tokens[0].wait_hundredths, hundredths) << screen::wait_token(hundredths);
+        ASSERT_EQ(tokens[0].wait_hundredths, hundredths) << headless::wait_token(hundredths);
     }
 }
 
@@ -132,15 +132,15 @@ TEST(KeyWriting, TheTimeBetweenTwoClockReadings) {
     } cases[] = {
         {0, 437, 437}, {4320000, 4320000, 0}, {day - 10, 10, 20}, {500, 400, day - 100}, {day - 1, 0, 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(screen::hundredths_between(c.from, c.to), c.between) << c.from;
-    EXPECT_EQ(screen::clock_text(0), "00:00:00.00");
-    EXPECT_EQ(screen::clock_text(3690231), "10:15:02.31");
-    EXPECT_EQ(screen::clock_text(day - 1), "23:59:59.99");
+    for (const auto& c : cases) EXPECT_EQ(headless::hundredths_between(c.from, c.to), c.between) << c.from;
+    EXPECT_EQ(headless::clock_text(0), "00:00:00.00");
+    EXPECT_EQ(headless::clock_text(3690231), "10:15:02.31");
+    EXPECT_EQ(headless::clock_text(day - 1), "23:59:59.99");
 }
 
 TEST(KeyFiles, CommentLinesAreSkippedAndErrorsNameTheirLine) {
     const auto tokens =
-        screen::parse_key_file("# quovelin --clock 10:15:02.31\n  # note\n\"#\" wait:1\n# \"x\n");
+        headless::parse_key_file("# quovelin --clock 10:15:02.31\n  # note\n\"#\" wait:1\n# \"x\n");
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(tokens[0].key, "#");
     EXPECT_EQ(tokens[1].wait_hundredths, 100);
@@ -152,7 +152,7 @@ TEST(KeyFiles, CommentLinesAreSkippedAndErrorsNameTheirLine) {
     };
     for (const auto& [text, message] : bad) {
         try {
-            screen::parse_key_file(text);
+            headless::parse_key_file(text);
             ADD_FAILURE() << text;
         } catch (const std::invalid_argument& error) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
@@ -165,8 +165,8 @@ TEST(KeyFiles, StopAsksTheProgramToStop) {
     for (const char* file : {"quovelin.dat", "courier.pfn", "test.pfn"})
         std::filesystem::copy_file(testing_support::data_dir() / file, dir.path() / file);
     const auto stopped =
-        testing_support::run_headless(darnepok::program(), "Right wait:1 stop Left", dir.path());
-    const auto by_key = testing_support::run_headless(darnepok::program(), "Right wait:1 Esc", dir.path());
+        testing_support::run_headless(simulator::program(), "Right wait:1 stop Left", dir.path());
+    const auto by_key = testing_support::run_headless(simulator::program(), "Right wait:1 Esc", dir.path());
     EXPECT_EQ(stopped.status, 0);
     EXPECT_EQ(stopped.text, by_key.text);
     EXPECT_NE(stopped.text, "");
@@ -174,19 +174,19 @@ TEST(KeyFiles, StopAsksTheProgramToStop) {
 
 TEST(RecordingArguments, OnlyRecordIsLookedAt) {
     using Arguments = std::vector<std::string>;
-    EXPECT_EQ(screen::recording_path({}), std::nullopt);
-    EXPECT_EQ(screen::recording_path(Arguments{"x", "-y"}), std::nullopt);
-    EXPECT_EQ(screen::recording_path(Arguments{"--record", "a.keys"}), "a.keys");
-    EXPECT_EQ(screen::recording_path(Arguments{"x", "--record=b.keys", "y"}), "b.keys");
-    EXPECT_EQ(screen::recording_path(Arguments{"--record", "--record"}), "--record");
+    EXPECT_EQ(recording::recording_path({}), std::nullopt);
+    EXPECT_EQ(recording::recording_path(Arguments{"x", "-y"}), std::nullopt);
+    EXPECT_EQ(recording::recording_path(Arguments{"--record", "a.keys"}), "a.keys");
+    EXPECT_EQ(recording::recording_path(Arguments{"x", "--record=b.keys", "y"}), "b.keys");
+    EXPECT_EQ(recording::recording_path(Arguments{"--record", "--record"}), "--record");
     for (const Arguments& bad : {Arguments{"--record"}, Arguments{"x", "--record"}, Arguments{"--record="}})
-        EXPECT_THROW(screen::recording_path(bad), std::invalid_argument) << bad.back();
+        EXPECT_THROW(recording::recording_path(bad), std::invalid_argument) << bad.back();
 }
 
 // The new file for a recording to path, which must be able to take one.
-std::unique_ptr<screen::RecordingFile> recording_file(const std::filesystem::path& path) {
+std::unique_ptr<recording::RecordingFile> recording_file(const std::filesystem::path& path) {
     std::string error;
-    auto file = screen::RecordingFile::create(path.string(), {}, &error);
+    auto file = recording::RecordingFile::create(path.string(), {}, &error);
     EXPECT_TRUE(file) << path << ": " << error;
     if (!file) throw std::runtime_error(error);
     return file;
@@ -248,12 +248,12 @@ TEST(RecordingFiles, WhatARecordingMustNotReplaceIsRefusedAndLeftAsItWas) {
     testing_support::WithoutPermissionOverride as_a_user;
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(screen::RecordingFile::create(c.path, c.files, &error)) << c.path;
+        EXPECT_FALSE(recording::RecordingFile::create(c.path, c.files, &error)) << c.path;
         EXPECT_EQ(error, c.reason) << c.path;
     }
     // A file the system makes that takes no new file beside it.
     std::string error;
-    EXPECT_FALSE(screen::RecordingFile::create("/proc/version", {}, &error));
+    EXPECT_FALSE(recording::RecordingFile::create("/proc/version", {}, &error));
     EXPECT_NE(error, "");
     EXPECT_EQ(everything(), before);
 }
@@ -278,7 +278,7 @@ TEST(RecordingFiles, TheFilesReadFromTheDataFolderAreRefusedToo) {
     };
     for (const auto& c : cases) {
         std::string error;
-        const auto file = screen::RecordingFile::create(c.path, files, &error);
+        const auto file = recording::RecordingFile::create(c.path, files, &error);
         EXPECT_EQ(file != nullptr, c.reason.empty()) << c.path;
         EXPECT_EQ(error, c.reason) << c.path;
     }
@@ -342,11 +342,11 @@ protected:
     Recorded record(const screen::Program& program, std::string_view script, int start) {
         testing_support::InDirectory in(dir_.path());
         const auto path = dir_.path() / "session.keys";
-        screen::HeadlessDisplay shown(script, start);
+        headless::HeadlessDisplay shown(script, start);
         Recorded recorded;
         {
             auto out = recording_file(path);
-            screen::RecordingDisplay recording(shown, program.name, *out);
+            recording::RecordingDisplay recording(shown, program.name, *out);
             recorded.run.status = screen::run_program(program, recording);
             recording.finish();
             EXPECT_TRUE(recording.written());
@@ -370,11 +370,11 @@ TEST_F(RecordingTest, TheRecordingOfARunReplaysAsTheRun) {
         int start;
         const char* file;
     } cases[] = {
-        {quovelin::program(), "wait:1.5 1 wait:6 Esc 3 wait:0.3 1 wait:2 \"0.5\" Enter Esc 5", 3690231,
+        {calculator::program(), "wait:1.5 1 wait:6 Esc 3 wait:0.3 1 wait:2 \"0.5\" Enter Esc 5", 3690231,
          "# quovelin --clock 10:15:02.31\nwait:1.50 1\nwait:6.00 Esc 3\nwait:0.30 1\nwait:2.00 \"0.5\" "
          "Enter Esc 5\n"},
         // Across midnight, and stopped as a closed window stops it.
-        {darnepok::program(), "wait:0.5 Right Right wait:1 Left wait:2.25 stop", 8639950,
+        {simulator::program(), "wait:0.5 Right Right wait:1 Left wait:2.25 stop", 8639950,
          "# darnepok --clock 23:59:59.50\nwait:0.50 Right Right\nwait:1.00 Left\nwait:2.25 stop\n"},
     };
     for (const auto& c : cases) {
@@ -400,7 +400,7 @@ TEST_F(RecordingTest, TheRecordingOfARunReplaysAsTheRun) {
 // replay ends with the report's screen and status.
 TEST_F(RecordingTest, TheKeyThatEndsTheFatalReportIsRecorded) {
     std::ofstream(dir_.path() / "quovelin.dat", std::ios::binary) << "0\r\n10\r\n5.837\r\n10000\r\n10\r\n";
-    const Recorded recorded = record(quovelin::program(), "wait:0.5 1 wait:2 x", 4320000);
+    const Recorded recorded = record(calculator::program(), "wait:0.5 1 wait:2 x", 4320000);
     EXPECT_EQ(recorded.run.status, 1);
     EXPECT_EQ(recorded.file, "# quovelin --clock 12:00:00.00\nwait:0.50 1\nwait:2.00 x\n");
     const auto path = dir_.path() / "session.keys", raw = dir_.path() / "replay.raw";
@@ -425,7 +425,7 @@ TEST_F(RecordingTest, AFullDiskIsReportedOnceTheRunGoesOnAndTheFileEndsOnAWholeL
     std::string script;
     for (int i = 0; i < 1000; ++i) script += "wait:0.07 Right wait:0.03 Left ";
     const auto path = disk.path() / "full.keys";
-    screen::HeadlessDisplay shown(script + "Esc");
+    headless::HeadlessDisplay shown(script + "Esc");
     std::vector<std::string> notices;
     testing::internal::CaptureStderr();
     int status = 0;
@@ -433,9 +433,9 @@ TEST_F(RecordingTest, AFullDiskIsReportedOnceTheRunGoesOnAndTheFileEndsOnAWholeL
     {
         testing_support::InDirectory in(dir_.path());
         auto out = recording_file(path);
-        screen::RecordingDisplay recording(shown, "darnepok", *out,
-                                           [&](const std::string& reason) { notices.push_back(reason); });
-        status = screen::run_program(darnepok::program(), recording);
+        recording::RecordingDisplay recording(shown, "darnepok", *out,
+                                              [&](const std::string& reason) { notices.push_back(reason); });
+        status = screen::run_program(simulator::program(), recording);
         recording.finish();
         written = recording.written();
     }
@@ -449,8 +449,8 @@ TEST_F(RecordingTest, AFullDiskIsReportedOnceTheRunGoesOnAndTheFileEndsOnAWholeL
     ASSERT_GT(file.size(), 3000u);
     EXPECT_EQ(file.back(), '\n');
     // Every line of it is one the run wrote: the keys read back as the run's first keys.
-    const auto tokens = screen::parse_key_file(file);
-    const auto expected = screen::parse_key_script(script);
+    const auto tokens = headless::parse_key_file(file);
+    const auto expected = headless::parse_key_script(script);
     ASSERT_LT(tokens.size(), expected.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         ASSERT_EQ(tokens[i].kind, expected[i].kind) << i;
@@ -467,7 +467,7 @@ TEST_F(RecordingTest, AFullDiskIsReportedOnceTheRunGoesOnAndTheFileEndsOnAWholeL
 
 // A stop asked for during long work that polls no key (a large file read) is
 // recorded as one asked for at a poll.
-class StopWhileWorking final : public screen::HeadlessDisplay {
+class StopWhileWorking final : public headless::HeadlessDisplay {
 public:
     using HeadlessDisplay::HeadlessDisplay;
     void working() override {
@@ -489,7 +489,7 @@ TEST_F(RecordingTest, AStopDuringLongWorkIsRecorded) {
                                   [] {}};
     int status = -1;
     {
-        screen::RecordingDisplay recording(shown, program.name, *out);
+        recording::RecordingDisplay recording(shown, program.name, *out);
         status = screen::run_program(program, recording);
         recording.finish();
     }
@@ -501,7 +501,7 @@ TEST_F(RecordingTest, AStopDuringLongWorkIsRecorded) {
 // A key that no token types (none of the window's keys is one) is noted in a
 // comment, so that the file says what its replay lacks; the other keys of its
 // line are kept.
-class UntypedKeyDisplay final : public screen::HeadlessDisplay {
+class UntypedKeyDisplay final : public headless::HeadlessDisplay {
 public:
     using HeadlessDisplay::HeadlessDisplay;
     void collect_keys(screen::KeyBuffer& buffer) override {
@@ -517,8 +517,8 @@ TEST_F(RecordingTest, AKeyWithoutATokenIsNotedInAComment) {
     int status = -1;
     {
         testing_support::InDirectory in(dir_.path());
-        screen::RecordingDisplay recording(shown, "darnepok", *out);
-        status = screen::run_program(darnepok::program(), recording);
+        recording::RecordingDisplay recording(shown, "darnepok", *out);
+        status = screen::run_program(simulator::program(), recording);
         recording.finish();
     }
     EXPECT_EQ(status, 0);

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "calculator.h"
-#include "darnepok.h"
+#include "calculator/calculator.h"
+#include "calculator/quovelin.h"
 #include "frame_check.h"
-#include "quovelin.h"
+#include "simulator/darnepok.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(SettingsFileFaults, EndTheCalculatorAtStartUpWithTheirReport) {
     for (const auto& c : cases) {
         testing_support::TempDir dir;
         c.prepare(dir.path());
-        const RunResult result = testing_support::run_headless(quovelin::program(), "1 Esc", dir.path());
+        const RunResult result = testing_support::run_headless(calculator::program(), "1 Esc", dir.path());
         EXPECT_EQ(result.status, 1) << c.what;
         EXPECT_EQ(mask_addresses(result.errors), masked_report(c.message, "QUOVELIN")) << c.what;
         EXPECT_EQ(mask_addresses(result.text),
@@ -98,7 +98,7 @@ TEST(SettingsFileFaults, UnreadableFileIsAnAccessError) {
     dir.write("quovelin.dat", "5\r\n10\r\n5.837\r\n10000\r\n10\r\n");
     fs::permissions(dir.path() / "quovelin.dat", fs::perms::none);
     const WithoutPermissionOverride ordinary;
-    const RunResult result = testing_support::run_headless(quovelin::program(), "1 Esc", dir.path());
+    const RunResult result = testing_support::run_headless(calculator::program(), "1 Esc", dir.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(mask_addresses(result.errors), masked_report("Path/File access error", "QUOVELIN"));
     EXPECT_TRUE(blank_screen(result.pixels));
@@ -109,11 +109,12 @@ TEST(SettingsFileFaults, UnreadableFileIsAnAccessError) {
 TEST(SettingsFileFaults, HundredMegabytesOfBlanksBeforeTheValues) {
     TempDir folder({"courier.pfn"});
     write_large(folder.path() / "quovelin.dat", hundred_megabytes, ' ', "5,10,5.837,10000,10");
-    const RunResult result = testing_support::run_headless(quovelin::program(), "", folder.path());
+    const RunResult result = testing_support::run_headless(calculator::program(), "", folder.path());
     EXPECT_EQ(result.status, screen::still_running);
-    EXPECT_EQ((std::array<float, 5>{quovelin::quay_height, quovelin::quay_length, quovelin::third_setting,
-                                    quovelin::ship_mass, quovelin::slope_angle}),
-              (std::array<float, 5>{5, 10, 5.837f, 10000, 10}));
+    EXPECT_EQ(
+        (std::array<float, 5>{calculator::quay_height, calculator::quay_length, calculator::third_setting,
+                              calculator::ship_mass, calculator::slope_angle}),
+        (std::array<float, 5>{5, 10, 5.837f, 10000, 10}));
     EXPECT_EQ(screen_model::FrameCheck(screen_model::calculator_frame()).differences(result.pixels), "");
 }
 
@@ -146,7 +147,7 @@ int simulator_scene(int x, int y) {
 }
 
 FontUse calculator_use() {
-    return {quovelin::program,
+    return {calculator::program,
             "courier.pfn",
             "QUOVELIN",
             {"quovelin.dat"},
@@ -163,7 +164,7 @@ FontUse calculator_use() {
 }
 
 FontUse simulator_use() {
-    return {darnepok::program,
+    return {simulator::program,
             "test.pfn",
             "DARNEPOK",
             {},

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "darnepok.h"
+#include "calculator/quovelin.h"
 #include "frame_check.h"
-#include "quovelin.h"
+#include "simulator/darnepok.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ const NotAFile not_files[] = {
     {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
 };
 
-RunResult collect(int status, const screen::HeadlessDisplay& display) {
+RunResult collect(int status, const headless::HeadlessDisplay& display) {
     return {status, display.text_output(), display.error_output(), display.beeps(), screen::pixels()};
 }
 
@@ -86,12 +86,12 @@ RunResult collect(int status, const screen::HeadlessDisplay& display) {
 // snap: token, through the display's snapshot hook) before 5 reloads the file.
 RunResult reload_after(const fs::path& dir, const std::function<void()>& change) {
     testing_support::InDirectory in_dir(dir);
-    screen::HeadlessDisplay display("3 snap:change 5 x");
+    headless::HeadlessDisplay display("3 snap:change 5 x");
     display.set_snapshot_writer([&](const screen::Pixels&, const std::string&, std::string*) {
         change();
         return true;
     });
-    return collect(screen::run_program(quovelin::program(), display), display);
+    return collect(screen::run_program(calculator::program(), display), display);
 }
 
 TEST(ProgramFiles, NoRegularFileAsTheSettingsFileIsAnAccessErrorAtOnce) {
@@ -100,7 +100,7 @@ TEST(ProgramFiles, NoRegularFileAsTheSettingsFileIsAnAccessErrorAtOnce) {
         const fs::path file = folder.path() / "quovelin.dat";
         thing.make(file);
         PipeRelease release(file);
-        const RunResult result = testing_support::run_headless(quovelin::program(), "x", folder.path());
+        const RunResult result = testing_support::run_headless(calculator::program(), "x", folder.path());
         EXPECT_FALSE(release.needed()) << thing.what << ": the open waited";
         EXPECT_EQ(result.status, 1) << thing.what;
         EXPECT_EQ(mask_addresses(result.errors), masked_report("Path/File access error", "QUOVELIN"))
@@ -134,8 +134,8 @@ struct FontUser {
 };
 
 const FontUser font_users[] = {
-    {quovelin::program, "courier.pfn", "QUOVELIN", {"quovelin.dat"}},
-    {darnepok::program, "test.pfn", "DARNEPOK", {}},
+    {calculator::program, "courier.pfn", "QUOVELIN", {"quovelin.dat"}},
+    {simulator::program, "test.pfn", "DARNEPOK", {}},
 };
 
 TEST(ProgramFiles, NoRegularFileAsTheFontIsAnAccessError) {
@@ -175,7 +175,7 @@ TEST(ProgramFiles, ADanglingLinkAsTheFontIsAnAccessErrorAndMakesNothing) {
 TEST(ProgramFiles, ADanglingLinkAsTheSettingsFileIsNotFound) {
     TempDir folder({"courier.pfn"});
     fs::create_symlink(folder.path() / "gone.dat", folder.path() / "quovelin.dat");
-    const RunResult result = testing_support::run_headless(quovelin::program(), "x", folder.path());
+    const RunResult result = testing_support::run_headless(calculator::program(), "x", folder.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(mask_addresses(result.errors), masked_report("File not found", "QUOVELIN")) << result.errors;
     EXPECT_FALSE(fs::exists(folder.path() / "gone.dat"));
@@ -187,8 +187,8 @@ TEST(ProgramFiles, LinksToRegularFilesAreRead) {
     TempDir folder;
     for (const char* name : {"quovelin.dat", "courier.pfn"})
         fs::create_symlink(shipped.path() / name, folder.path() / name);
-    const RunResult linked = testing_support::run_headless(quovelin::program(), "1 Esc", folder.path());
-    const RunResult plain = testing_support::run_headless(quovelin::program(), "1 Esc", shipped.path());
+    const RunResult linked = testing_support::run_headless(calculator::program(), "1 Esc", folder.path());
+    const RunResult plain = testing_support::run_headless(calculator::program(), "1 Esc", shipped.path());
     EXPECT_EQ(linked.status, screen::still_running) << linked.errors;
     EXPECT_TRUE(linked.pixels == plain.pixels);
 }
@@ -213,7 +213,7 @@ TEST(ProgramFiles, AFontDeletedAndRemadeWhileDrawingNeverEndsTheProgram) {
     });
     std::string keys;
     for (int visit = 0; visit < 300; ++visit) keys += "4 x ";
-    const RunResult result = testing_support::run_headless(quovelin::program(), keys, folder.path());
+    const RunResult result = testing_support::run_headless(calculator::program(), keys, folder.path());
     done = true;
     remaking.join();
     EXPECT_EQ(result.status, screen::still_running) << result.errors;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "darnepok.h"
+#include "calculator/quovelin.h"
 #include "frame_check.h"
-#include "headless_display.h"
-#include "quovelin.h"
-#include "simulator.h"
+#include "headless/headless_display.h"
+#include "simulator/darnepok.h"
+#include "simulator/simulator.h"
 
 namespace {
 
@@ -117,16 +117,16 @@ private:
     std::mt19937 random_;
 };
 
-std::vector<screen::ScriptToken> script_from(const std::vector<Burst>& storm, std::size_t first) {
-    std::vector<screen::ScriptToken> tokens;
+std::vector<headless::ScriptToken> script_from(const std::vector<Burst>& storm, std::size_t first) {
+    std::vector<headless::ScriptToken> tokens;
     for (std::size_t b = first; b < storm.size(); ++b) {
         for (const auto& key : storm[b].keys) {
-            screen::ScriptToken token;
+            headless::ScriptToken token;
             token.key = key;
             tokens.push_back(token);
         }
-        screen::ScriptToken pause;
-        pause.kind = screen::ScriptToken::Kind::wait;
+        headless::ScriptToken pause;
+        pause.kind = headless::ScriptToken::Kind::wait;
         pause.wait_hundredths = storm[b].wait_hundredths;
         tokens.push_back(pause);
     }
@@ -144,13 +144,13 @@ using ScreenCheck = std::function<std::string(const screen::Pixels&)>;
 // done since the last one, and checking the screen each time the program,
 // waiting for a key, is handed a burst. Each burst arrives in one call, as
 // the waits between bursts keep them apart.
-class StormDisplay final : public screen::HeadlessDisplay {
+class StormDisplay final : public headless::HeadlessDisplay {
 public:
     // Drawing operations allowed per key: far more than the 55,000 or so of
     // the costliest page, the launch motion page.
     static constexpr long drawing_per_key = 1'000'000;
 
-    StormDisplay(std::vector<screen::ScriptToken> script, const ScreenCheck& check)
+    StormDisplay(std::vector<headless::ScriptToken> script, const ScreenCheck& check)
         : HeadlessDisplay(std::move(script)), check_(check) {}
     void drew() override {
         if (++drawing_ > drawing_allowed_) throw RunawayDrawing{};
@@ -255,7 +255,7 @@ TEST_P(CalculatorStorm, EndsProperlyAndKeepsItsFrame) {
     const auto storm = StormMaker(GetParam(), 20261222).bursts(storm_keys);
     const screen_model::FrameCheck frame(screen_model::calculator_frame());
     const ScreenCheck check = [&](const screen::Pixels& shown) { return frame.differences(shown); };
-    const auto runs = weather(quovelin::program(), storm, folder.path(), check);
+    const auto runs = weather(calculator::program(), storm, folder.path(), check);
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(keys_sent(storm, runs), static_cast<std::size_t>(storm_keys));
 
@@ -317,9 +317,9 @@ TEST_P(SimulatorStorm, FollowsEveryKeyAndKeepsItsFrame) {
         frames.emplace_back(frame);
     }
     const ScreenCheck check = [&](const screen::Pixels& shown) {
-        return frames.at(static_cast<std::size_t>(darnepok::story_step - 1)).differences(shown);
+        return frames.at(static_cast<std::size_t>(simulator::story_step - 1)).differences(shown);
     };
-    const auto runs = weather(darnepok::program(), storm, folder.path(), check);
+    const auto runs = weather(simulator::program(), storm, folder.path(), check);
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(keys_sent(storm, runs), static_cast<std::size_t>(storm_keys));
 
@@ -332,7 +332,7 @@ TEST_P(SimulatorStorm, FollowsEveryKeyAndKeepsItsFrame) {
         EXPECT_EQ(run.status, story.left ? 0 : screen::still_running) << "run from burst " << run.first_burst;
         EXPECT_EQ(run.beeps, story.beeps) << "run from burst " << run.first_burst;
         if (run.status == screen::still_running) {
-            EXPECT_EQ(darnepok::story_step, story.step);
+            EXPECT_EQ(simulator::story_step, story.step);
             EXPECT_EQ(check(screen::pixels()), "");
         }
         expect_proper_ending(run, "DARNEPOK", closing);

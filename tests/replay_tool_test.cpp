@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "replay.h"
+#include "replay/replay.h"
 #include "screen_model.h"
 #include "test_support.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fatal_error.h"
-#include "headless_display.h"
-#include "program.h"
+#include "headless/headless_display.h"
+#include "screen/fatal_error.h"
+#include "screen/program.h"
 #include "screen_model.h"
 #include "test_support.h"
 
@@ -60,7 +60,7 @@ TEST(FatalReport, DiscardsWaitingKeysAndWaitsForOne) {
 // came: its wait is for the key after them.
 TEST(FatalReport, DiscardsEveryKeyOfALongTextTypedAtOnce) {
     const std::string script = "\"" + std::string(10'000, 'a') + "\" wait:0.05 c wait:1 d";
-    screen::HeadlessDisplay display(script);
+    headless::HeadlessDisplay display(script);
     const screen::Program program{"testprog",
                                   [] {
                                       screen::set_graphics_mode();

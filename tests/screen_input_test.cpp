@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "display.h"
-#include "fatal_error.h"
-#include "headless_display.h"
-#include "number_model.h"
+#include "headless/headless_display.h"
+#include "screen/display.h"
+#include "screen/fatal_error.h"
+#include "screen/number_model.h"
 #include "test_support.h"
 
 namespace {
@@ -53,9 +53,9 @@ TEST(Keys, TheRunEndsWhenTheScriptIsUsedUp) {
 
 TEST(KeyScript, BadTokensAreRefusedClearly) {
     for (const char* bad : {"Foo", "wait:", "wait:-1", "wait:abc", "\"open", "ab"}) {
-        EXPECT_THROW(screen::parse_key_script(bad), std::invalid_argument) << bad;
+        EXPECT_THROW(headless::parse_key_script(bad), std::invalid_argument) << bad;
     }
-    auto tokens = screen::parse_key_script("\xC2\xB0 F1 snap:x.png wait:1.5");
+    auto tokens = headless::parse_key_script("\xC2\xB0 F1 snap:x.png wait:1.5");
     ASSERT_EQ(tokens.size(), 4u);
     EXPECT_EQ(tokens[0].key, "\xF8");  // the degree sign, typed as UTF-8
     EXPECT_EQ(tokens[1].key, std::string("\0;", 2));
@@ -66,11 +66,11 @@ TEST(KeyScript, BadTokensAreRefusedClearly) {
 // A key script is held four bytes a token and gives back what it was given,
 // token for token; a token it cannot hold is refused.
 TEST(KeyScript, HoldsEveryKindOfTokenAsGiven) {
-    std::vector<screen::ScriptToken> tokens;
-    auto add = [&tokens](screen::ScriptToken::Kind kind, std::string key, int wait, std::string file) {
+    std::vector<headless::ScriptToken> tokens;
+    auto add = [&tokens](headless::ScriptToken::Kind kind, std::string key, int wait, std::string file) {
         tokens.push_back({kind, std::move(key), wait, std::move(file)});
     };
-    using Kind = screen::ScriptToken::Kind;
+    using Kind = headless::ScriptToken::Kind;
     for (int code = 0; code < 256; ++code) add(Kind::key, std::string(1, static_cast<char>(code)), 0, "");
     for (int code = 0; code < 256; ++code) add(Kind::key, std::string{'\0', static_cast<char>(code)}, 0, "");
     add(Kind::key, "\xFF\x80", 0, "");
@@ -78,7 +78,7 @@ TEST(KeyScript, HoldsEveryKindOfTokenAsGiven) {
     add(Kind::snap, "", 0, "a.png");
     add(Kind::stop, "", 0, "");
     add(Kind::snap, "", 0, "folder/b.raw");
-    const screen::KeyScript script(tokens);
+    const headless::KeyScript script(tokens);
     ASSERT_EQ(script.size(), tokens.size());
     const auto back = script.tokens();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -87,13 +87,13 @@ TEST(KeyScript, HoldsEveryKindOfTokenAsGiven) {
         EXPECT_EQ(back[i].wait_hundredths, tokens[i].wait_hundredths) << i;
         EXPECT_EQ(back[i].file, tokens[i].file) << i;
     }
-    const std::vector<screen::ScriptToken> refused[] = {
+    const std::vector<headless::ScriptToken> refused[] = {
         {{Kind::key, "", 0, ""}},
         {{Kind::key, "abc", 0, ""}},
         {{Kind::wait, "", -1, ""}},
         {{Kind::wait, "", 8'640'001, ""}},
     };
-    for (const auto& bad : refused) EXPECT_THROW(screen::KeyScript{bad}, std::invalid_argument);
+    for (const auto& bad : refused) EXPECT_THROW(headless::KeyScript{bad}, std::invalid_argument);
 }
 
 // Keys typed together reach the program in order and without an empty poll

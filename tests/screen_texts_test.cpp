@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "font_file.h"
-#include "screen_services.h"
-#include "screen_texts.h"
+#include "screen/screen_services.h"
+#include "screen/screen_texts.h"
 #include "test_support.h"
-#include "text_drawing.h"
+#include "textdisplay/font_file.h"
+#include "textdisplay/text_drawing.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "screen_model.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 #include "test_support.h"
 
 namespace {
@@ -29,9 +29,9 @@ TEST(ScreenPng, ReadsBackTheColourNumbersWritten) {
     testing_support::TempDir dir;
     const std::string path = (dir.path() / "screen.png").string();
     std::string error;
-    ASSERT_TRUE(screen::write_png(every_colour(), path, &error)) << error;
+    ASSERT_TRUE(screenshot::write_png(every_colour(), path, &error)) << error;
     screen::Pixels read{};
-    ASSERT_TRUE(screen::read_png(path, &read, &error)) << error;
+    ASSERT_TRUE(screenshot::read_png(path, &read, &error)) << error;
     EXPECT_EQ(read, every_colour());
 }
 
@@ -77,7 +77,7 @@ std::string big_endian(std::uint32_t value) {
 std::string with_palette_cut_to(std::size_t count, const testing_support::TempDir& dir) {
     const std::string path = (dir.path() / "whole.png").string();
     std::string error;
-    if (!screen::write_png(every_colour(), path, &error)) return error;
+    if (!screenshot::write_png(every_colour(), path, &error)) return error;
     std::string bytes = screen_model::read_file(path);
     const std::size_t chunk = bytes.find("PLTE") - 4, length = 3 * 16;
     const std::string body = "PLTE" + bytes.substr(chunk + 8, 3 * count);
@@ -93,19 +93,19 @@ TEST_P(ScreenPngRefused, WithTheReason) {
     const std::string path = (dir.path() / "screen.png").string();
     std::string error;
     if (!c.colours.empty()) {
-        ASSERT_TRUE(screen::write_palette_png(every_colour(), c.colours, path, &error)) << error;
+        ASSERT_TRUE(screenshot::write_palette_png(every_colour(), c.colours, path, &error)) << error;
     } else if (c.contents == "missing") {
     } else if (c.contents == "eight colours") {
         dir.write("screen.png", with_palette_cut_to(8, dir));
     } else if (c.contents == "cut") {
-        ASSERT_TRUE(screen::write_png(every_colour(), path, &error)) << error;
+        ASSERT_TRUE(screenshot::write_png(every_colour(), path, &error)) << error;
         const std::string whole = screen_model::read_file(path);
         dir.write("screen.png", whole.substr(0, whole.size() / 2));
     } else {
         dir.write("screen.png", c.contents);
     }
     screen::Pixels read{};
-    EXPECT_FALSE(screen::read_png(path, &read, &error));
+    EXPECT_FALSE(screenshot::read_png(path, &read, &error));
     EXPECT_EQ(error, "cannot read " + path + ": " + c.reason);
 }
 
@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ScreenPngRefused, testing::ValuesIn(refused_case
                          [](const testing::TestParamInfo<Refused>& param) { return param.param.name; });
 
 // Every byte value in each channel, on a picture wider than high.
-screen::RgbPicture rgb_picture(int width, int height) {
-    screen::RgbPicture picture{width, height, {}};
+screenshot::RgbPicture rgb_picture(int width, int height) {
+    screenshot::RgbPicture picture{width, height, {}};
     for (int i = 0; i < 3 * width * height; ++i)
         picture.bytes.push_back(static_cast<std::uint8_t>(i * 7 + i / 5));
     return picture;
@@ -137,9 +137,9 @@ TEST(RgbPng, ReadsBackThePictureWritten) {
     const std::string path = (dir.path() / "picture.png").string();
     std::string error;
     for (const auto& [width, height] : {std::pair{920, 690}, std::pair{1, 1}, std::pair{3, 700}}) {
-        ASSERT_TRUE(screen::write_rgb_png(rgb_picture(width, height), path, &error)) << error;
-        screen::RgbPicture read;
-        ASSERT_TRUE(screen::read_rgb_png(path, &read, &error)) << error;
+        ASSERT_TRUE(screenshot::write_rgb_png(rgb_picture(width, height), path, &error)) << error;
+        screenshot::RgbPicture read;
+        ASSERT_TRUE(screenshot::read_rgb_png(path, &read, &error)) << error;
         EXPECT_EQ(read, rgb_picture(width, height)) << width << "x" << height;
     }
 }
@@ -147,12 +147,12 @@ TEST(RgbPng, ReadsBackThePictureWritten) {
 TEST(RgbPng, APictureWithTooFewBytesOrNoPixelsIsNotWritten) {
     testing_support::TempDir dir;
     const std::string path = (dir.path() / "picture.png").string();
-    screen::RgbPicture short_one = rgb_picture(4, 4);
+    screenshot::RgbPicture short_one = rgb_picture(4, 4);
     short_one.bytes.pop_back();
-    for (const screen::RgbPicture& picture :
-         {short_one, screen::RgbPicture{}, screen::RgbPicture{8193, 1, {}}}) {
+    for (const screenshot::RgbPicture& picture :
+         {short_one, screenshot::RgbPicture{}, screenshot::RgbPicture{8193, 1, {}}}) {
         std::string error;
-        EXPECT_FALSE(screen::write_rgb_png(picture, path, &error));
+        EXPECT_FALSE(screenshot::write_rgb_png(picture, path, &error));
         EXPECT_EQ(error, "cannot write " + path + ": not a whole picture of 1 to 8192 pixels each way");
         EXPECT_FALSE(std::filesystem::exists(path));
     }
@@ -162,7 +162,7 @@ TEST(RgbPng, APictureWithTooFewBytesOrNoPixelsIsNotWritten) {
 std::string rgb_png_of_width(std::uint32_t width, const testing_support::TempDir& dir) {
     const std::string path = (dir.path() / "one.png").string();
     std::string error;
-    if (!screen::write_rgb_png(rgb_picture(1, 1), path, &error)) return error;
+    if (!screenshot::write_rgb_png(rgb_picture(1, 1), path, &error)) return error;
     std::string bytes = screen_model::read_file(path);
     const std::size_t header = bytes.find("IHDR");
     bytes.replace(header + 4, 4, big_endian(width));
@@ -173,25 +173,25 @@ TEST(RgbPng, OtherFilesAreRefusedWithTheReason) {
     testing_support::TempDir dir;
     const std::string path = (dir.path() / "picture.png").string();
     std::string error;
-    screen::RgbPicture read;
-    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    screenshot::RgbPicture read;
+    EXPECT_FALSE(screenshot::read_rgb_png(path, &read, &error));
     EXPECT_EQ(error, "cannot read " + path + ": No such file or directory");
 
-    ASSERT_TRUE(screen::write_png(every_colour(), path, &error)) << error;
-    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    ASSERT_TRUE(screenshot::write_png(every_colour(), path, &error)) << error;
+    EXPECT_FALSE(screenshot::read_rgb_png(path, &read, &error));
     EXPECT_EQ(error, "cannot read " + path + ": not an 8-bit RGB PNG");
 
     dir.write("picture.png", "920 x 690 pixels");
-    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    EXPECT_FALSE(screenshot::read_rgb_png(path, &read, &error));
     EXPECT_EQ(error, "cannot read " + path + ": not a whole PNG");
 
     dir.write("picture.png", rgb_png_of_width(8193, dir));
-    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    EXPECT_FALSE(screenshot::read_rgb_png(path, &read, &error));
     EXPECT_EQ(error, "cannot read " + path + ": larger than 8192 x 8192 pixels");
 
     // The same header at the largest width is read, up to the missing row data.
     dir.write("picture.png", rgb_png_of_width(8192, dir));
-    EXPECT_FALSE(screen::read_rgb_png(path, &read, &error));
+    EXPECT_FALSE(screenshot::read_rgb_png(path, &read, &error));
     EXPECT_EQ(error, "cannot read " + path + ": not a whole PNG");
 }
 

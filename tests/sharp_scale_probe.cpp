@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "frame_conversion.h"
+#include "window/frame_conversion.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {
@@ -26,14 +26,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(raw[i]);
-    screen::OutputColours colours{};
+    scaling::OutputColours colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const screen::Rgb& rgb = screen::palette[i];
         colours[i] = 0xFF000000u | static_cast<std::uint32_t>(rgb.blue) << 16 |
                      static_cast<std::uint32_t>(rgb.green) << 8 | rgb.red;
     }
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    screen::convert_frame(pixels, colours, out.data(), width, {0, 0, width, height});
+    window::convert_frame(pixels, colours, out.data(), width, {0, 0, width, height});
     std::vector<char> bytes;
     bytes.reserve(out.size() * 4);
     for (std::uint32_t p : out)

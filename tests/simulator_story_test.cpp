@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "darnepok.h"
-#include "glyphs.h"
-#include "headless_display.h"
-#include "replay.h"
+#include "headless/headless_display.h"
+#include "replay/replay.h"
+#include "screen/glyphs.h"
 #include "screen_model.h"
+#include "simulator/darnepok.h"
 #include "simulator_model.h"
 #include "test_support.h"
 
@@ -112,12 +112,12 @@ public:
     }
     std::string font_bytes() const { return read("test.pfn"); }
     RunResult run(std::string_view script) const {
-        return testing_support::run_headless(darnepok::program(), script, path());
+        return testing_support::run_headless(simulator::program(), script, path());
     }
 };
 
 // The headless screen, also counting the drawing operations that reach it.
-class CountingDisplay final : public screen::HeadlessDisplay {
+class CountingDisplay final : public headless::HeadlessDisplay {
 public:
     using HeadlessDisplay::HeadlessDisplay;
     void drew() override { ++drawings; }
@@ -127,7 +127,7 @@ public:
 long drawings_for(const Folder& folder, std::string_view script) {
     testing_support::InDirectory in(folder.path());
     CountingDisplay display(script);
-    EXPECT_EQ(screen::run_program(darnepok::program(), display), screen::still_running);
+    EXPECT_EQ(screen::run_program(simulator::program(), display), screen::still_running);
     return display.drawings;
 }
 
@@ -303,8 +303,8 @@ TEST(Keys, AtEitherEndTheBellSoundsAndNothingIsRedrawn) {
 TEST(Keys, AWaitOfAnyLengthTakesAPollOrTwo) {
     Folder folder(true);
     testing_support::InDirectory in(folder.path());
-    screen::HeadlessDisplay display("wait:86400 Right wait:86400 wait:86400 Right wait:0.01");
-    EXPECT_EQ(screen::run_program(darnepok::program(), display), screen::still_running);
+    headless::HeadlessDisplay display("wait:86400 Right wait:86400 wait:86400 Right wait:0.01");
+    EXPECT_EQ(screen::run_program(simulator::program(), display), screen::still_running);
     EXPECT_LE(display.empty_polls(), 2 * 4 + 2);
     EXPECT_EQ(differences(screen::pixels(), step_picture(3, folder.font_bytes())), "");
 }
@@ -348,7 +348,7 @@ TEST(Notices, NameTheProgramAndItsMakersOnOneLine) {
 }
 
 TEST(Stop, ClosingTheWindowEndsAsEscDoes) {
-    const screen::Program& program = darnepok::program();
+    const screen::Program& program = simulator::program();
     EXPECT_EQ(program.name, "darnepok");
     RunResult result = testing_support::run_body(program.stop);
     EXPECT_EQ(result.status, 0);

@@ -1,6 +1,7 @@
 # What each test program of tests/ links beside GoogleTest's main, by the start
 # of its name: test_support (the headless display, scratch folders, the screen
-# model) and the libraries under test, nothing more. The label groups its cases
+# model) and the libraries under test (the window's with SDL2, which the window
+# tests drive directly), nothing more. The label groups its cases
 # for ctest -L. Included by tests/ and, for the unit tests that also run in
 # WebAssembly, by tests/wasm/.
 function(lorpavin_test_libraries name libraries_var label_var)
@@ -28,13 +29,13 @@ function(lorpavin_test_libraries name libraries_var label_var)
   elseif(name MATCHES "^recording_")
     set(libraries test_support replay recording)
   elseif(name MATCHES "^window_stop_")
-    set(libraries test_support window calculator)
+    set(libraries test_support window SDL2::SDL2 calculator)
     set(label window)
   elseif(name MATCHES "^window_")
-    set(libraries test_support window)
+    set(libraries test_support window SDL2::SDL2)
     set(label window)
   elseif(name MATCHES "^web_key_table_")
-    set(libraries web window)
+    set(libraries web window SDL2::SDL2)
     set(label web)
   elseif(name MATCHES "^web_")
     set(libraries web)

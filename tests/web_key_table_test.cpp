@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "key_table.h"
-#include "web_keys.h"
+#include "web/web_keys.h"
+#include "window/key_table.h"
 
 namespace {
 
@@ -112,14 +112,14 @@ struct Result {
     bool operator==(const Result&) const = default;
 };
 
-Result desktop(const screen::KeyPress& press, const std::string& typed) {
-    const screen::KeyMeaning meaning = screen::key_meaning(press);
-    if (meaning.action != screen::KeyAction::none) return {static_cast<int>(meaning.action), meaning.text};
+Result desktop(const window::KeyPress& press, const std::string& typed) {
+    const window::KeyMeaning meaning = window::key_meaning(press);
+    if (meaning.action != window::KeyAction::none) return {static_cast<int>(meaning.action), meaning.text};
     const bool ctrl_alone = (press.modifiers & KMOD_CTRL) && !(press.modifiers & KMOD_ALT);
     if (typed.empty() || ctrl_alone) return {0, ""};
     std::string text;
-    for (const std::string& key : screen::typed_keys(typed)) text += key;
-    return {text.empty() ? 0 : static_cast<int>(screen::KeyAction::key), text};
+    for (const std::string& key : window::typed_keys(typed)) text += key;
+    return {text.empty() ? 0 : static_cast<int>(window::KeyAction::key), text};
 }
 
 Result browser(const web::BrowserKey& key) {
@@ -133,20 +133,20 @@ std::string typed_text(const std::string& key) {
 }
 
 TEST(WebKeyTable, F12IsTheDesktopsScreenshotKeyAndTheBrowsersDeveloperTools) {
-    EXPECT_EQ(screen::key_meaning({SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE}).action,
-              screen::KeyAction::screenshot);
+    EXPECT_EQ(window::key_meaning({SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE}).action,
+              window::KeyAction::screenshot);
     const web::KeyMeaning page = web::key_meaning({"F12", "F12", 0});
     EXPECT_TRUE(page.browser_acts);
 }
 
 TEST(WebKeyTable, EveryKeyWithEveryModifierMixGivesTheDesktopWindowsKeyText) {
-    static_assert(static_cast<int>(web::KeyAction::key) == static_cast<int>(screen::KeyAction::key));
+    static_assert(static_cast<int>(web::KeyAction::key) == static_cast<int>(window::KeyAction::key));
     static_assert(static_cast<int>(web::KeyAction::toggle_full_screen) ==
-                  static_cast<int>(screen::KeyAction::toggle_full_screen));
+                  static_cast<int>(window::KeyAction::toggle_full_screen));
     static_assert(static_cast<int>(web::KeyAction::screenshot) ==
-                  static_cast<int>(screen::KeyAction::screenshot));
+                  static_cast<int>(window::KeyAction::screenshot));
     static_assert(static_cast<int>(web::KeyAction::copy_text) ==
-                  static_cast<int>(screen::KeyAction::copy_text));
+                  static_cast<int>(window::KeyAction::copy_text));
     for (const SameKey& same : same_keys()) {
         // The one difference, by design: F12 is the desktop window's second
         // screenshot key (for desktops that keep Print Screen), while the page

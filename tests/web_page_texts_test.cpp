@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "page_texts.h"
+#include "web/page_texts.h"
 
 namespace {
 

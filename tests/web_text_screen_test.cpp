@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "glyphs.h"
-#include "text_screen.h"
+#include "screen/glyphs.h"
+#include "web/text_screen.h"
 
 namespace {
 

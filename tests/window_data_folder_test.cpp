@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "data_folder.h"
-#include "program_files.h"
+#include "screen/program_files.h"
 #include "test_support.h"
+#include "window/data_folder.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(MissingFileNotice, NamesTheFilesReadFromTheDataFolderOrTheFirstThatNoFolder
     testing_support::TempDir here, data;
     const std::string folder = here.path().string(), installed = data.path().string();
     const auto notice = [&](const std::optional<std::string>& from) {
-        return screen::missing_file_notice("quovelin", calculator_files, folder, from);
+        return window::missing_file_notice("quovelin", calculator_files, folder, from);
     };
     EXPECT_EQ(notice(std::nullopt), "quovelin: quovelin.dat is not in " + folder +
                                         ", the folder quovelin was started in; start it in the folder that "

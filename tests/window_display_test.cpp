@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "fatal_error.h"
-#include "program.h"
-#include "screen_services.h"
+#include "screen/fatal_error.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 #include "test_support.h"
-#include "window_display.h"
+#include "window/window_display.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    int run(std::function<void()> body, screen::PresentPacing::Now now = Clock::now) {
-        screen::WindowDisplay window_display(std::move(now));
+    int run(std::function<void()> body, window::PresentPacing::Now now = Clock::now) {
+        window::WindowDisplay window_display(std::move(now));
         display = &window_display;
         const int status =
             screen::run_program({"testprog", std::move(body), [this] { stop(); }}, window_display);
@@ -88,7 +88,7 @@ protected:
     }
 
     Seen seen;
-    screen::WindowDisplay* display = nullptr;
+    window::WindowDisplay* display = nullptr;
 };
 
 // A poll right after drawing is a busy program's; the next poll, with nothing
@@ -129,7 +129,7 @@ TEST_P(WindowPacingTest, PresentsAtMostOnceAFrameFromTheFirstChangeAndOnceWhenDo
     const PacedDrawing drawing = GetParam();
     Clock::time_point now{};
     long before = -1, during = -1, after = -1, after_first_point = -1;
-    screen::WindowDisplay window_display([&now] { return now; });
+    window::WindowDisplay window_display([&now] { return now; });
     display = &window_display;
     screen::run_program({"testprog",
                          [&] {
@@ -287,7 +287,7 @@ TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAr
             push_text("k");
             seen.keys.push_back(next_key());
             title_after_shots = display->window_title();
-            shown_at += screen::WindowDisplay::title_message_time - std::chrono::milliseconds(1);
+            shown_at += window::WindowDisplay::title_message_time - std::chrono::milliseconds(1);
             push_text("l");
             seen.keys.push_back(next_key());
             title_at_the_end = display->window_title();
@@ -421,7 +421,7 @@ TEST_F(WindowDisplayTest, WithNoDisplayTheProgramSaysWhatIsMissingAndEnds) {
 }
 
 TEST_F(WindowDisplayTest, TheClockIsTheTimeOfDayInHundredths) {
-    screen::WindowDisplay window_display;
+    window::WindowDisplay window_display;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

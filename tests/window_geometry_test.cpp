@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "frame_conversion.h"
 #include "golden_screens.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 #include "sharp_golden.h"
-#include "window_geometry.h"
+#include "window/frame_conversion.h"
+#include "window/window_geometry.h"
 
 namespace {
 
-using screen::Rect;
 using screen::screen_height;
 using screen::screen_width;
-using screen::Size;
+using window::Rect;
+using window::Size;
 
 struct WindowCase {
     const char* name;
@@ -48,7 +48,7 @@ class NewWindow : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(NewWindow, FillsAboutNinetyPercentOfTheDesktopOrTakesAWholeScale) {
     const WindowCase& c = GetParam();
-    const Size window = screen::window_size(c.desktop);
+    const Size window = window::window_size(c.desktop);
     EXPECT_EQ(window, c.window);
     EXPECT_EQ(window.width * 3, window.height * 4) << "the window has the screen's proportions";
 }
@@ -79,10 +79,10 @@ class SmallestWindow : public testing::TestWithParam<MinimumCase> {};
 
 TEST_P(SmallestWindow, IsTheScreenUnlessTheDesktopIsSmaller) {
     const MinimumCase& c = GetParam();
-    const Size minimum = screen::minimum_window_size(c.desktop);
+    const Size minimum = window::minimum_window_size(c.desktop);
     EXPECT_EQ(minimum, c.minimum);
     EXPECT_EQ(minimum.width * 3, minimum.height * 4) << "the window has the screen's proportions";
-    const Size window = screen::window_size(c.desktop);
+    const Size window = window::window_size(c.desktop);
     EXPECT_GE(window.width, minimum.width);
     EXPECT_GE(window.height, minimum.height);
 }
@@ -109,7 +109,7 @@ const ScaleCase scale_cases[] = {
 class DesktopScale : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(DesktopScale, IsTheLargestWholeFactorThatFits) {
-    EXPECT_EQ(screen::window_scale(GetParam().desktop), GetParam().scale);
+    EXPECT_EQ(window::window_scale(GetParam().desktop), GetParam().scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopScale, testing::ValuesIn(scale_cases),
@@ -138,7 +138,7 @@ const PictureCase picture_cases[] = {
 class Picture : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(Picture, IsTheLargestOfTheScreensProportionsCentred) {
-    EXPECT_EQ(screen::picture_rect(GetParam().output), GetParam().picture);
+    EXPECT_EQ(window::picture_rect(GetParam().output), GetParam().picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, Picture, testing::ValuesIn(picture_cases),
@@ -156,13 +156,13 @@ screen::Pixels pattern() {
     return pixels;
 }
 
-screen::OutputColours marked_colours() {
-    screen::OutputColours colours{};
+scaling::OutputColours marked_colours() {
+    scaling::OutputColours colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xAB000000u + static_cast<std::uint32_t>(i);
     return colours;
 }
 
-screen::OutputColours rgb_colours();
+scaling::OutputColours rgb_colours();
 
 constexpr std::uint32_t untouched = 0x12345678;
 
@@ -177,7 +177,7 @@ TEST(Conversion, EveryScreenPixelBecomesAnSxSBlockAndTheBarsAreLeftAlone) {
     const auto pixels = pattern();
     Output out(1500, 1000);
     const Rect picture{110, 20, 1280, 960};
-    screen::convert_frame(pixels, marked_colours(), out.pixels.data(), out.width, picture);
+    window::convert_frame(pixels, marked_colours(), out.pixels.data(), out.width, picture);
     long wrong = 0;
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
@@ -199,7 +199,7 @@ TEST(Conversion, AShrunkPictureLosesNoLine) {
     for (int x = 0; x < screen_width; ++x) pixels[static_cast<std::size_t>(101 * screen_width + x)] = 15;
     for (int y = 0; y < screen_height; ++y) pixels[static_cast<std::size_t>(y * screen_width + 333)] = 15;
     Output out(320, 240);
-    screen::convert_frame(pixels, rgb_colours(), out.pixels.data(), out.width, {0, 0, 320, 240});
+    window::convert_frame(pixels, rgb_colours(), out.pixels.data(), out.width, {0, 0, 320, 240});
     EXPECT_EQ(out.at(0, 0), 0xFF000000u);
     EXPECT_EQ(out.at(0, 50), 0xFF7F7F7Fu) << "row 101 with row 100";
     EXPECT_EQ(out.at(166, 0), 0xFF7F7F7Fu) << "column 333 with column 332";
@@ -210,7 +210,7 @@ TEST(Conversion, AShrunkPictureLosesNoLine) {
 TEST(Conversion, ARowRangeWritesOnlyTheOutputRowsOfThoseScreenRows) {
     const auto pixels = pattern();
     Output out(1280, 960);
-    screen::convert_frame(pixels, marked_colours(), out.pixels.data(), out.width, {0, 0, 1280, 960}, 10, 12);
+    window::convert_frame(pixels, marked_colours(), out.pixels.data(), out.width, {0, 0, 1280, 960}, 10, 12);
     for (int y = 0; y < 960; ++y) {
         const bool written = y >= 20 && y <= 25;
         EXPECT_EQ(out.at(7, y) != untouched, written) << "output row " << y;
@@ -231,7 +231,7 @@ TEST(Conversion, OutputRowsOfScreenRows) {
         {{0, 0, 320, 240}, 1, 1, 0, 1},        {{0, 0, 320, 240}, 0, 3, 0, 2},
     };
     for (const RowsCase& c : cases) {
-        const screen::Span rows = screen::output_rows(c.picture, c.first_row, c.last_row);
+        const window::Span rows = window::output_rows(c.picture, c.first_row, c.last_row);
         EXPECT_EQ(rows.first, c.first)
             << "rows " << c.first_row << "-" << c.last_row << " at height " << c.picture.height;
         EXPECT_EQ(rows.count, c.count)
@@ -254,14 +254,14 @@ class SharpScaling : public testing::TestWithParam<AxisCase> {};
 
 TEST_P(SharpScaling, AnOutputPixelWithinOneScreenPixelShowsItAlone) {
     const auto [length, n] = GetParam();
-    const auto samples = screen::axis_samples(length, n);
+    const auto samples = scaling::axis_samples(length, n);
     ASSERT_EQ(samples.size(), static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const long from = static_cast<long>(i) * length, to = static_cast<long>(i + 1) * length;  // times n
-        const screen::AxisSample s = samples[static_cast<std::size_t>(i)];
+        const scaling::AxisSample s = samples[static_cast<std::size_t>(i)];
         const int p = static_cast<int>(from / n);
         if ((to - 1) / n == p) {
-            EXPECT_EQ(s, (screen::AxisSample{p, 256}))
+            EXPECT_EQ(s, (scaling::AxisSample{p, 256}))
                 << "output pixel " << i << " lies within screen pixel " << p;
         } else {
             // It straddles the edge between p and p + 1: it shows them, nothing else.
@@ -272,10 +272,10 @@ TEST_P(SharpScaling, AnOutputPixelWithinOneScreenPixelShowsItAlone) {
 
 TEST_P(SharpScaling, OnlyOneOutputPixelAtAnEdgeBlendsAndEveryScreenPixelKeepsItsWidth) {
     const auto [length, n] = GetParam();
-    const auto samples = screen::axis_samples(length, n);
+    const auto samples = scaling::axis_samples(length, n);
     std::vector<int> blends_at_edge(static_cast<std::size_t>(length), 0);
     std::vector<double> width(static_cast<std::size_t>(length), 0.0);
-    for (const screen::AxisSample& s : samples) {
+    for (const scaling::AxisSample& s : samples) {
         ASSERT_GE(s.first, 0);
         ASSERT_LT(s.first + (s.weight < 256 ? 1 : 0), length);
         ASSERT_GT(s.weight, 0);
@@ -303,9 +303,9 @@ TEST_P(SharpScaling, OnlyOneOutputPixelAtAnEdgeBlendsAndEveryScreenPixelKeepsIts
 TEST_P(SharpScaling, WholeFactorsAreExact) {
     const int length = GetParam().screen_length;
     for (int factor = 1; factor <= 5; ++factor) {
-        const auto samples = screen::axis_samples(length, factor * length);
+        const auto samples = scaling::axis_samples(length, factor * length);
         for (int i = 0; i < factor * length; ++i)
-            ASSERT_EQ(samples[static_cast<std::size_t>(i)], (screen::AxisSample{i / factor, 256}))
+            ASSERT_EQ(samples[static_cast<std::size_t>(i)], (scaling::AxisSample{i / factor, 256}))
                 << factor << "x, output pixel " << i;
     }
 }
@@ -323,8 +323,8 @@ const AxisCase shrunk[] = {{640, 320}, {480, 240}, {640, 480}, {480, 360}, {640,
 INSTANTIATE_TEST_SUITE_P(Shrunk, SharpScaling, testing::ValuesIn(shrunk), axis_case_name);
 
 // Output colours with one byte per channel, as a window's.
-screen::OutputColours rgb_colours() {
-    screen::OutputColours colours{};
+scaling::OutputColours rgb_colours() {
+    scaling::OutputColours colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         colours[i] = 0xFF000000u | (std::uint32_t{screen::palette[i].red} << 16) |
                      (std::uint32_t{screen::palette[i].green} << 8) | screen::palette[i].blue;
@@ -342,8 +342,8 @@ TEST(SharpConversion, ShowsEachScreenPixelExactlyAndBlendsOnlyAtItsEdges) {
     const auto colours = rgb_colours();
     for (const Size size : {Size{1366, 768}, Size{1920, 1080}, Size{1500, 1000}, Size{320, 240}}) {
         Output out(size.width, size.height);
-        const Rect picture = screen::picture_rect(size);
-        screen::convert_frame(pixels, colours, out.pixels.data(), out.width, picture);
+        const Rect picture = window::picture_rect(size);
+        window::convert_frame(pixels, colours, out.pixels.data(), out.width, picture);
         long wrong = 0, blended = 0;
         for (int y = 0; y < out.height; ++y) {
             for (int x = 0; x < out.width; ++x) {
@@ -394,9 +394,9 @@ TEST(SharpConversion, ARowRangeGivesWhatAWholeConversionGives) {
     for (const Rect picture : {Rect{0, 0, 920, 690}, Rect{240, 0, 1440, 1080}, Rect{0, 0, 1280, 960}}) {
         Output partial(picture.x + picture.width, picture.height),
             whole(picture.x + picture.width, picture.height);
-        screen::convert_frame(before, colours, partial.pixels.data(), partial.width, picture);
-        screen::convert_frame(after, colours, partial.pixels.data(), partial.width, picture, 100, 110);
-        screen::convert_frame(after, colours, whole.pixels.data(), whole.width, picture);
+        window::convert_frame(before, colours, partial.pixels.data(), partial.width, picture);
+        window::convert_frame(after, colours, partial.pixels.data(), partial.width, picture, 100, 110);
+        window::convert_frame(after, colours, whole.pixels.data(), whole.width, picture);
         EXPECT_EQ(partial.pixels, whole.pixels) << picture.width << "x" << picture.height;
     }
 }
@@ -407,15 +407,15 @@ TEST(SharpConversion, TheMotionPageAt920x690IsItsGoldenPicture) {
     namespace fs = std::filesystem;
     screen::Pixels pixels{};
     std::string error;
-    ASSERT_TRUE(screen::read_png((golden::golden_dir() / golden::sharp_source).string(), &pixels, &error))
+    ASSERT_TRUE(screenshot::read_png((golden::golden_dir() / golden::sharp_source).string(), &pixels, &error))
         << error;
-    const screen::RgbPicture scaled =
+    const screenshot::RgbPicture scaled =
         golden::scaled_picture(pixels, golden::sharp_width, golden::sharp_height);
     const std::string golden_png = (golden::golden_dir() / golden::sharp_golden).string();
     const fs::path actual = fs::absolute("quovelin_motion_920x690.actual.png");
     fs::remove(actual);
-    screen::RgbPicture expected;
-    if (!screen::read_rgb_png(golden_png, &expected, &error)) {
+    screenshot::RgbPicture expected;
+    if (!screenshot::read_rgb_png(golden_png, &expected, &error)) {
         ADD_FAILURE() << error << " (tools/update_golden.sh writes it)";
     } else if (expected == scaled) {
         return;
@@ -434,7 +434,7 @@ TEST(SharpConversion, TheMotionPageAt920x690IsItsGoldenPicture) {
         ADD_FAILURE() << differing << " pixels differ from " << golden_png << ", the first at ("
                       << first % scaled.width << ", " << first / scaled.width << ")";
     }
-    ASSERT_TRUE(screen::write_rgb_png(scaled, actual.string(), &error)) << error;
+    ASSERT_TRUE(screenshot::write_rgb_png(scaled, actual.string(), &error)) << error;
     ADD_FAILURE() << "this conversion's picture: " << actual.string();
 }
 

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "code_page.h"
-#include "headless_display.h"
-#include "key_table.h"
+#include "headless/headless_display.h"
+#include "screen/code_page.h"
+#include "window/key_table.h"
 
 namespace {
 
-using screen::KeyAction;
-using screen::KeyPress;
+using window::KeyAction;
+using window::KeyPress;
 
 std::string nul(int scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
 
@@ -97,7 +97,7 @@ class KeyDown : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyDown, GivesThePcKey) {
     const KeyCase& c = GetParam();
-    const screen::KeyMeaning meaning = screen::key_meaning(c.press);
+    const window::KeyMeaning meaning = window::key_meaning(c.press);
     EXPECT_EQ(meaning.action, c.action);
     EXPECT_EQ(meaning.text, c.text);
 }
@@ -131,7 +131,7 @@ const TextCase text_cases[] = {
 class TypedText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(TypedText, GivesOneKeyPerCharacter) {
-    EXPECT_EQ(screen::typed_keys(GetParam().utf8), GetParam().keys);
+    EXPECT_EQ(window::typed_keys(GetParam().utf8), GetParam().keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, TypedText, testing::ValuesIn(text_cases),
@@ -153,20 +153,20 @@ TEST(KeysRecorded, EveryKeyTheWindowGivesHasATokenThatReadsBack) {
         const auto scancode = static_cast<SDL_Scancode>(code);
         for (Uint16 modifiers : modifier_mixes) {
             for (SDL_Keycode keycode : {SDL_GetKeyFromScancode(scancode), SDL_Keycode{SDLK_a + code % 26}}) {
-                const auto meaning = screen::key_meaning({scancode, keycode, modifiers});
+                const auto meaning = window::key_meaning({scancode, keycode, modifiers});
                 if (meaning.action == KeyAction::key) keys.push_back(meaning.text);
             }
         }
     }
     for (int code = 0; code < 256; ++code) {
-        const auto typed = screen::typed_keys(screen::cp437_to_utf8(std::string(1, static_cast<char>(code))));
+        const auto typed = window::typed_keys(screen::cp437_to_utf8(std::string(1, static_cast<char>(code))));
         keys.insert(keys.end(), typed.begin(), typed.end());
     }
     ASSERT_GT(keys.size(), 300u);
     for (const std::string& key : keys) {
-        const auto token = screen::key_token(key);
+        const auto token = headless::key_token(key);
         ASSERT_TRUE(token) << "a key of " << key.size() << " bytes, the last " << int(key.back());
-        const auto tokens = screen::parse_key_file(*token);
+        const auto tokens = headless::parse_key_file(*token);
         ASSERT_EQ(tokens.size(), 1u) << *token;
         EXPECT_EQ(tokens[0].key, key) << *token;
     }

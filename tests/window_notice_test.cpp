@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "full_screen_notice.h"
-#include "glyphs.h"
-#include "window_geometry.h"
+#include "screen/glyphs.h"
+#include "window/full_screen_notice.h"
+#include "window/window_geometry.h"
 
 namespace {
 
-using screen::NoticeLayout;
-using screen::Rect;
-using screen::Size;
+using window::NoticeLayout;
+using window::Rect;
+using window::Size;
 
 const std::string saved = "quovelin: screenshot saved as ~/Pictures/quovelin-20261225-103512.png";
 
@@ -48,8 +48,8 @@ TEST(FullScreenNotice, StandsInABlackBarWhereThereIsOneElseOverTheLowerEdge) {
         {"640x480 leaves none at 1x", {640, 480}, Place::over, 1},
     };
     for (const Case& c : cases) {
-        const Rect picture = screen::picture_rect(c.output);
-        const NoticeLayout layout = screen::notice_layout(c.output, picture, saved);
+        const Rect picture = window::picture_rect(c.output);
+        const NoticeLayout layout = window::notice_layout(c.output, picture, saved);
         EXPECT_EQ(layout.scale, c.scale) << c.name;
         EXPECT_TRUE(inside(layout.box, {0, 0, c.output.width, c.output.height})) << c.name;
         const int bottom = layout.box.y + layout.box.height;
@@ -82,11 +82,11 @@ TEST(FullScreenNotice, StandsInABlackBarWhereThereIsOneElseOverTheLowerEdge) {
 TEST(FullScreenNotice, BreaksItsTextAtSpacesAndLongWordsWhereTheLineEnds) {
     // 1920x1080: a 240-pixel bar, 14 glyphs of 16 pixels inside the margins.
     const NoticeLayout layout =
-        screen::notice_layout({1920, 1080}, screen::picture_rect({1920, 1080}), saved);
+        window::notice_layout({1920, 1080}, window::picture_rect({1920, 1080}), saved);
     const std::vector<std::string> lines = {"quovelin:",      "screenshot",     "saved as",
                                             "~/Pictures/quo", "velin-20261225", "-103512.png"};
     EXPECT_EQ(layout.lines, lines);
-    const NoticeLayout wide = screen::notice_layout({640, 600}, screen::picture_rect({640, 600}), saved);
+    const NoticeLayout wide = window::notice_layout({640, 600}, window::picture_rect({640, 600}), saved);
     EXPECT_EQ(wide.lines, std::vector<std::string>{saved});
 }
 
@@ -95,12 +95,12 @@ TEST(FullScreenNotice, BreaksItsTextAtSpacesAndLongWordsWhereTheLineEnds) {
 TEST(FullScreenNotice, DrawsTheScreensOwnGlyphsInkOnPaper) {
     constexpr std::uint32_t ink = 0xFFFFFF, paper = 0x000001, untouched = 0xABCDEF;
     const NoticeLayout layout =
-        screen::notice_layout({1920, 1080}, screen::picture_rect({1920, 1080}), "Ab\xF8");
+        window::notice_layout({1920, 1080}, window::picture_rect({1920, 1080}), "Ab\xF8");
     ASSERT_EQ(layout.scale, 2);
     ASSERT_EQ(layout.lines, std::vector<std::string>{"Ab\xF8"});
     const int pitch = layout.box.width + 3;
     std::vector<std::uint32_t> box(static_cast<std::size_t>(pitch * layout.box.height), untouched);
-    screen::draw_notice(layout, box.data(), pitch, ink, paper);
+    window::draw_notice(layout, box.data(), pitch, ink, paper);
     auto at = [&](int x, int y) { return box[static_cast<std::size_t>(y * pitch + x)]; };
     for (int y = 0; y < layout.box.height; ++y) {
         for (int x = 0; x < pitch; ++x) {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 #include "screen_model.h"
-#include "screen_services.h"
 #include "test_support.h"
-#include "window_display.h"
+#include "window/window_display.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ protected:
         dir_.write("session.keys", earlier);
     }
     int run(std::function<void()> body, const std::filesystem::path& path) {
-        screen::WindowDisplay window_display;
+        window::WindowDisplay window_display;
         display = &window_display;
-        const int status = screen::run_recorded_in_window(
+        const int status = window::run_recorded_in_window(
             {"testprog", std::move(body), [] { screen::end_program(); }}, window_display, path.string(), {});
         display = nullptr;
         return status;
@@ -65,7 +65,7 @@ protected:
     std::filesystem::path path() const { return dir_.path() / "session.keys"; }
 
     testing_support::TempDir dir_;
-    screen::WindowDisplay* display = nullptr;
+    window::WindowDisplay* display = nullptr;
 };
 
 // No display, or a stop before the window opens: the earlier recording is

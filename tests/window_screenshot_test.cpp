@@ -14,13 +14,13 @@
 #include <unistd.h>
 
 #include "screen_model.h"
-#include "screenshot_file.h"
 #include "test_support.h"
+#include "window/screenshot_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using screen::PicturesLookup;
+using window::PicturesLookup;
 
 struct SettingCase {
     const char* name;
@@ -46,7 +46,7 @@ const SettingCase setting_cases[] = {
 class PicturesSetting : public testing::TestWithParam<SettingCase> {};
 
 TEST_P(PicturesSetting, IsReadAsXdgUserDirReadsIt) {
-    EXPECT_EQ(screen::pictures_dir_setting(GetParam().user_dirs, "/home/u"), GetParam().pictures);
+    EXPECT_EQ(window::pictures_dir_setting(GetParam().user_dirs, "/home/u"), GetParam().pictures);
 }
 
 INSTANTIATE_TEST_SUITE_P(UserDirs, PicturesSetting, testing::ValuesIn(setting_cases),
@@ -56,20 +56,20 @@ TEST(ScreenshotFolders, ThePicturesFolderFirstThenTheCurrentFolder) {
     testing_support::TempDir dir;
     PicturesLookup lookup{dir.path() / "home", dir.path() / "config", std::nullopt, dir.path() / "here"};
     // No user-dirs.dirs: ~/Pictures.
-    EXPECT_EQ(screen::screenshot_folders(lookup),
+    EXPECT_EQ(window::screenshot_folders(lookup),
               (std::vector<fs::path>{dir.path() / "home" / "Pictures", dir.path() / "here"}));
     // XDG_PICTURES_DIR in the environment, when the file says nothing.
     lookup.pictures_value = "$HOME/Shots";
-    EXPECT_EQ(screen::screenshot_folders(lookup),
+    EXPECT_EQ(window::screenshot_folders(lookup),
               (std::vector<fs::path>{dir.path() / "home" / "Shots", dir.path() / "here"}));
     // The file first.
     fs::create_directories(dir.path() / "config");
     dir.write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
-    EXPECT_EQ(screen::screenshot_folders(lookup),
+    EXPECT_EQ(window::screenshot_folders(lookup),
               (std::vector<fs::path>{dir.path() / "home" / "Bilder", dir.path() / "here"}));
     // Started in the pictures folder: tried once.
     lookup.current = dir.path() / "home" / "Bilder";
-    EXPECT_EQ(screen::screenshot_folders(lookup), (std::vector<fs::path>{dir.path() / "home" / "Bilder"}));
+    EXPECT_EQ(window::screenshot_folders(lookup), (std::vector<fs::path>{dir.path() / "home" / "Bilder"}));
 }
 
 // Without HOME there is no home folder to find the pictures folder from: no
@@ -88,13 +88,13 @@ TEST(ScreenshotFolders, WithoutAHomeOnlyTheCurrentFolder) {
     unsetenv("XDG_PICTURES_DIR");
     const PicturesLookup lookup = PicturesLookup::from_environment();
     if (saved_home) setenv("HOME", home.c_str(), 1);
-    EXPECT_EQ(screen::screenshot_folders(lookup), std::vector<fs::path>{dir.path() / "here"});
+    EXPECT_EQ(window::screenshot_folders(lookup), std::vector<fs::path>{dir.path() / "here"});
     for (const char* value : {"$HOME/Shots", "$HOME"}) {
         PicturesLookup with_value = lookup;
         with_value.pictures_value = value;
-        EXPECT_EQ(screen::screenshot_folders(with_value), std::vector<fs::path>{dir.path() / "here"})
+        EXPECT_EQ(window::screenshot_folders(with_value), std::vector<fs::path>{dir.path() / "here"})
             << value;
-        EXPECT_EQ(screen::pictures_dir_setting("XDG_PICTURES_DIR=\"" + std::string(value) + "\"\n", ""),
+        EXPECT_EQ(window::pictures_dir_setting("XDG_PICTURES_DIR=\"" + std::string(value) + "\"\n", ""),
                   std::nullopt)
             << value;
     }
@@ -110,7 +110,7 @@ TEST(ScreenshotFolders, AUserDirsFileThatIsNoPlainFileSaysNothing) {
     const fs::path file = dir.path() / "config" / "user-dirs.dirs";
     fs::create_directories(dir.path() / "config");
     ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    auto looked_up = std::async(std::launch::async, [&] { return screen::screenshot_folders(lookup); });
+    auto looked_up = std::async(std::launch::async, [&] { return window::screenshot_folders(lookup); });
     if (looked_up.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "still waiting for a writer to the named pipe after 10 s";
         ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));  // let it go
@@ -118,10 +118,10 @@ TEST(ScreenshotFolders, AUserDirsFileThatIsNoPlainFileSaysNothing) {
     EXPECT_EQ(looked_up.get(), standard);
     fs::remove(file);
     fs::create_symlink("/dev/zero", file);
-    EXPECT_EQ(screen::screenshot_folders(lookup), standard);
+    EXPECT_EQ(window::screenshot_folders(lookup), standard);
     fs::remove(file);
     fs::create_directory(file);
-    EXPECT_EQ(screen::screenshot_folders(lookup), standard);
+    EXPECT_EQ(window::screenshot_folders(lookup), standard);
 }
 
 std::tm christmas_eve() {
@@ -143,7 +143,7 @@ TEST(SaveScreenshot, MakesTheFolderAndNeverReplacesAFile) {
     std::vector<fs::path> saved;
     for (int i = 0; i < 3; ++i) {
         const auto shot =
-            screen::save_screenshot(pixels, "quovelin", christmas_eve(), {pictures, dir.path()});
+            window::save_screenshot(pixels, "quovelin", christmas_eve(), {pictures, dir.path()});
         ASSERT_TRUE(shot.path) << shot.error;
         saved.push_back(*shot.path);
     }
@@ -153,7 +153,7 @@ TEST(SaveScreenshot, MakesTheFolderAndNeverReplacesAFile) {
     for (const fs::path& path : saved) EXPECT_TRUE(is_png(path)) << path;
     // A file of someone else's in the way of the next name stays as it was.
     std::ofstream(pictures / "quovelin-20261224-101500-4.png") << "mine";
-    const auto shot = screen::save_screenshot(pixels, "quovelin", christmas_eve(), {pictures});
+    const auto shot = window::save_screenshot(pixels, "quovelin", christmas_eve(), {pictures});
     EXPECT_EQ(shot.path, pictures / "quovelin-20261224-101500-5.png");
     EXPECT_EQ(screen_model::read_file(pictures / "quovelin-20261224-101500-4.png"), "mine");
 }
@@ -162,7 +162,7 @@ TEST(SaveScreenshot, AFolderThatCannotBeMadeGivesWayToTheNext) {
     testing_support::TempDir dir;
     const fs::path blocked = dir.write("Pictures", "a file where the folder should be");
     const auto shot =
-        screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {blocked, dir.path()});
+        window::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {blocked, dir.path()});
     EXPECT_EQ(shot.path, dir.path() / "darnepok-20261224-101500.png");
     EXPECT_EQ(screen_model::read_file(blocked), "a file where the folder should be");
 }
@@ -171,16 +171,16 @@ TEST(SaveScreenshot, WhenNoFolderTakesItTheFirstReasonIsGiven) {
     testing_support::TempDir dir;
     const fs::path blocked = dir.write("Pictures", "");
     const fs::path also = dir.write("here", "");
-    const auto shot = screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {blocked, also});
+    const auto shot = window::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {blocked, also});
     EXPECT_FALSE(shot.path);
     EXPECT_EQ(shot.error, "cannot make the folder " + blocked.string() + ": Not a directory");
 }
 
 // Where the test runs as root, who is let into any folder, a normal user's
 // screenshot is saved by the user nobody in a child process.
-screen::SavedScreenshot save_as_normal_user(const std::vector<fs::path>& folders) {
+window::SavedScreenshot save_as_normal_user(const std::vector<fs::path>& folders) {
     auto save = [&] {
-        return screen::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), folders);
+        return window::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), folders);
     };
     if (geteuid() != 0) return save();
     int ends[2];
@@ -191,7 +191,7 @@ screen::SavedScreenshot save_as_normal_user(const std::vector<fs::path>& folders
         constexpr uid_t nobody = 65534;
         if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(1);
         // The child ends here whatever happens: it never goes on with the tests.
-        screen::SavedScreenshot shot;
+        window::SavedScreenshot shot;
         try {
             shot = save();
         } catch (const std::exception& e) {
@@ -278,7 +278,7 @@ TEST_P(UnusablePicturesFolder, GivesWayToTheNextAndIsTheReasonWhenNoneTakesIt) {
     auto save = [&](const std::vector<fs::path>& folders) {
         return c.normal_user
                    ? save_as_normal_user(folders)
-                   : screen::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), folders);
+                   : window::save_screenshot(screen::Pixels{}, "quovelin", christmas_eve(), folders);
     };
     const auto shot = save({folder, dir.path() / "here"});
     EXPECT_EQ(shot.path, dir.path() / "here" / "quovelin-20261224-101500.png") << shot.error;
@@ -297,19 +297,19 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnusablePicturesFolder, testing::ValuesIn(unus
 TEST(SaveScreenshot, AFolderInWhichNoFileCanBeMadeGivesWayToTheNext) {
     testing_support::TempDir dir;
     const auto shot =
-        screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {"/proc", dir.path()});
+        window::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {"/proc", dir.path()});
     EXPECT_EQ(shot.path, dir.path() / "darnepok-20261224-101500.png") << shot.error;
-    const auto none = screen::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {"/proc"});
+    const auto none = window::save_screenshot(screen::Pixels{}, "darnepok", christmas_eve(), {"/proc"});
     EXPECT_FALSE(none.path);
     EXPECT_EQ(none.error.rfind("cannot write in /proc: ", 0), 0u) << none.error;
 }
 
 TEST(ScreenshotTitle, SaysWhereThePictureWentOrWhyNot) {
-    EXPECT_EQ(screen::screenshot_title("quovelin", {fs::path("/home/u/Pictures/q.png"), ""}, "/home/u"),
+    EXPECT_EQ(window::screenshot_title("quovelin", {fs::path("/home/u/Pictures/q.png"), ""}, "/home/u"),
               "quovelin: screenshot saved as ~/Pictures/q.png");
-    EXPECT_EQ(screen::screenshot_title("quovelin", {fs::path("/home/user/q.png"), ""}, "/home/u"),
+    EXPECT_EQ(window::screenshot_title("quovelin", {fs::path("/home/user/q.png"), ""}, "/home/u"),
               "quovelin: screenshot saved as /home/user/q.png");
-    EXPECT_EQ(screen::screenshot_title(
+    EXPECT_EQ(window::screenshot_title(
                   "quovelin", {std::nullopt, "cannot write in /x: Read-only file system"}, "/home/u"),
               "quovelin: screenshot not saved: cannot write in /x: Read-only file system");
 }

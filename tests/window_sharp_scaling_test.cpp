@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "frame_conversion.h"
-#include "sharp_scaling.h"
+#include "scaling/sharp_scaling.h"
+#include "window/frame_conversion.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ using screen::screen_height;
 using screen::screen_width;
 
 // Colours whose bytes all differ, so that a blend in any byte shows.
-screen::OutputColours distinct_colours() {
-    screen::OutputColours colours{};
+scaling::OutputColours distinct_colours() {
+    scaling::OutputColours colours{};
     for (std::uint32_t i = 0; i < 16; ++i)
         colours[i] = 0xFF000000u | (i * 17) << 16 | (255 - i * 13) << 8 | i * 7;
     return colours;
@@ -63,11 +63,11 @@ class SharpScaling : public testing::TestWithParam<ScaleCase> {};
 TEST_P(SharpScaling, WebPicturesEqualTheWindowsFrames) {
     const auto [name, width, height] = GetParam();
     const screen::Pixels pixels = random_screen();
-    const screen::OutputColours colours = distinct_colours();
+    const scaling::OutputColours colours = distinct_colours();
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::uint32_t> window(count, 0), web(count, 1);
-    screen::convert_frame(pixels, colours, window.data(), width, {0, 0, width, height});
-    screen::scale_picture(pixels.data(), screen_width, screen_height, colours, web.data(), width, height);
+    window::convert_frame(pixels, colours, window.data(), width, {0, 0, width, height});
+    scaling::scale_picture(pixels.data(), screen_width, screen_height, colours, web.data(), width, height);
     std::size_t differ = 0, first = count;
     for (std::size_t i = 0; i < count; ++i) {
         if (window[i] == web[i]) continue;
@@ -88,9 +88,9 @@ TEST(SharpScalingOtherSizes, TextScreenAtWholeAndBetweenScales) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             picture[static_cast<std::size_t>(y * width + x)] = (x / 3 + y) % 2 ? 7 : 0;
-    const screen::OutputColours colours = distinct_colours();
+    const scaling::OutputColours colours = distinct_colours();
     std::vector<std::uint32_t> out(static_cast<std::size_t>(1280 * 800));
-    screen::scale_picture(picture.data(), width, height, colours, out.data(), 1280, 800);
+    scaling::scale_picture(picture.data(), width, height, colours, out.data(), 1280, 800);
     for (int y = 0; y < 800; y += 7)
         for (int x = 0; x < 1280; x += 5)
             ASSERT_EQ(out[static_cast<std::size_t>(y * 1280 + x)],
@@ -98,7 +98,7 @@ TEST(SharpScalingOtherSizes, TextScreenAtWholeAndBetweenScales) {
     // 1.5 times across: every output pixel is a picture colour or a blend
     // next to a change of colour.
     std::vector<std::uint32_t> between(static_cast<std::size_t>(960 * 600));
-    screen::scale_picture(picture.data(), width, height, colours, between.data(), 960, 600);
+    scaling::scale_picture(picture.data(), width, height, colours, between.data(), 960, 600);
     std::size_t blended = 0;
     for (std::uint32_t p : between) blended += (p != colours[0] && p != colours[7]) ? 1 : 0;
     EXPECT_GT(blended, 0u);

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
-#include "quovelin.h"
-#include "screen_services.h"
+#include "calculator/quovelin.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 #include "test_support.h"
-#include "window_display.h"
+#include "window/window_display.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ ChildEnd run_calculator_in_child(const fs::path& dir, bool reader_gone,
         if (::chdir(dir.c_str()) != 0) ::_exit(100);
         int status = 101;
         {
-            screen::WindowDisplay display;
+            window::WindowDisplay display;
             before_run();
-            status = screen::run_program(quovelin::program(), display);
+            status = screen::run_program(calculator::program(), display);
         }
         std::fflush(stdout);
         ::_exit(status);
@@ -128,7 +128,7 @@ TEST_F(WindowStopTest, AStopSignalDuringAHugeReadStopsTheProgram) {
 // program stops as its own way out does. Keys typed meanwhile are kept for
 // the next poll.
 TEST_F(WindowStopTest, LongWorkAnswersTheWindowsCloseAndKeepsTheKeys) {
-    screen::WindowDisplay display;
+    window::WindowDisplay display;
     std::vector<std::string> keys;
     bool stopped = false;
     const int status = screen::run_program(

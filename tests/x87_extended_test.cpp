@@ -2,7 +2,7 @@
 // format, every operation on the same operands must give the same ten bytes as
 // long double on this machine, and the checked-in vectors must be the x87's own
 // results; elsewhere the software format is checked against those vectors.
-#include "x87_extended.h"
+#include "screen/x87_extended.h"
 
 #include <gtest/gtest.h>
 

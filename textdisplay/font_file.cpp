@@ -1,12 +1,12 @@
-#include "font_file.h"
+#include "textdisplay/font_file.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "fatal_error.h"
-#include "program_files.h"
+#include "screen/fatal_error.h"
+#include "screen/program_files.h"
 
 namespace textdisplay {
 

@@ -1,4 +1,4 @@
-#include "number_format.h"
+#include "textdisplay/number_format.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fatal_error.h"
-#include "number_model.h"
+#include "screen/fatal_error.h"
+#include "screen/number_model.h"
 
 namespace textdisplay {
 

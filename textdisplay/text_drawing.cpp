@@ -1,12 +1,12 @@
-#include "text_drawing.h"
+#include "textdisplay/text_drawing.h"
 
 #include <algorithm>
 #include <array>
 
-#include "font_file.h"
-#include "number_model.h"
-#include "screen_services.h"
-#include "screen_texts.h"
+#include "screen/number_model.h"
+#include "screen/screen_services.h"
+#include "screen/screen_texts.h"
+#include "textdisplay/font_file.h"
 
 namespace textdisplay {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes screen/private/two_over_pi.h: the bits of 2/pi, 64 at a time, from the
+"""Writes screen/two_over_pi.h: the bits of 2/pi, 64 at a time, from the
 first after the binary point, as many as the argument reduction of sin and cos
 reaches for the largest x87 numbers. pi by Machin's formula in whole numbers."""
 import sys
@@ -23,7 +23,7 @@ pi = 16 * arctan_inverse(5, one) - 4 * arctan_inverse(239, one)
 two_over_pi = (2 * one << (64 * WORDS)) // pi
 words = [(two_over_pi >> (64 * (WORDS - 1 - j))) & (2**64 - 1) for j in range(WORDS)]
 
-out = open(sys.argv[1] if len(sys.argv) > 1 else "screen/private/two_over_pi.h", "w")
+out = open(sys.argv[1] if len(sys.argv) > 1 else "screen/two_over_pi.h", "w")
 out.write("// Written by tools/make_two_over_pi.py: the bits of 2/pi after the binary point,\n"
           "// 64 at a time, the first word the highest.\n#pragma once\n\n#include <cstdint>\n\n"
           "namespace screen {\n\ninline constexpr std::uint64_t two_over_pi_words[%d] = {\n" % WORDS)

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "program_files.h"
-#include "replay.h"
+#include "replay/replay.h"
+#include "screen/program_files.h"
 
 int main(int argc, char** argv) {
     if (const auto data = screen::installed_data_folder()) screen::set_data_folder(*data);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "screen_services.h"
+#include "screen/screen_services.h"
 
 namespace {
 
@@ -16,14 +16,14 @@ constexpr std::size_t max_canvas_pixels = 36u * screen::screen_width * screen::s
 
 std::vector<std::uint8_t> frame;
 int frame_width = 0, frame_height = 0;
-screen::OutputColours frame_colours{};
+scaling::OutputColours frame_colours{};
 std::vector<std::uint32_t> own_size, scaled;
 
 }  // namespace
 
 namespace web {
 
-void keep_frame(const std::uint8_t* pixels, int width, int height, const screen::OutputColours& colours) {
+void keep_frame(const std::uint8_t* pixels, int width, int height, const scaling::OutputColours& colours) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     frame.assign(pixels, pixels + count);
     frame_width = width;
@@ -40,8 +40,8 @@ const std::uint32_t* frame_at_size(int width, int height) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (count > max_canvas_pixels) return nullptr;
     scaled.resize(count);
-    screen::scale_picture(frame.data(), frame_width, frame_height, frame_colours, scaled.data(), width,
-                          height);
+    scaling::scale_picture(frame.data(), frame_width, frame_height, frame_colours, scaled.data(), width,
+                           height);
     return scaled.data();
 }
 

@@ -1,5 +1,5 @@
 // darnepok, the launch simulator, in a web page.
-#include "darnepok.h"
-#include "web_display.h"
+#include "simulator/darnepok.h"
+#include "web/web_display.h"
 
-int main() { web::run_in_page(darnepok::program()); }
+int main() { web::run_in_page(simulator::program()); }

@@ -1,9 +1,9 @@
-#include "page_texts.h"
+#include "web/page_texts.h"
 
 #include <cstdio>
 
-#include "code_page.h"
-#include "screen_services.h"
+#include "screen/code_page.h"
+#include "screen/screen_services.h"
 
 namespace web {
 

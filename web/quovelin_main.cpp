@@ -1,5 +1,5 @@
 // quovelin, the launch calculator, in a web page.
-#include "quovelin.h"
-#include "web_display.h"
+#include "calculator/quovelin.h"
+#include "web/web_display.h"
 
-int main() { web::run_in_page(quovelin::program()); }
+int main() { web::run_in_page(calculator::program()); }

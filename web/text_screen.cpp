@@ -1,8 +1,8 @@
-#include "text_screen.h"
+#include "web/text_screen.h"
 
 #include <cstddef>
 
-#include "glyphs.h"
+#include "screen/glyphs.h"
 
 namespace web {
 

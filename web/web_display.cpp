@@ -1,4 +1,4 @@
-#include "web_display.h"
+#include "web/web_display.h"
 
 #include <emscripten.h>
 
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "canvas_picture.h"
-#include "code_page.h"
-#include "page_texts.h"
-#include "screen_services.h"
-#include "screen_texts.h"
-#include "text_screen.h"
-#include "web_keys.h"
+#include "screen/code_page.h"
+#include "screen/screen_services.h"
+#include "screen/screen_texts.h"
+#include "web/page_texts.h"
+#include "web/text_screen.h"
+#include "web/web_keys.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "web_keys.h"
+#include "web/web_keys.h"
 
 #include <cctype>
 
-#include "code_page.h"
-#include "screen_services.h"
+#include "screen/code_page.h"
+#include "screen/screen_services.h"
 
 namespace web {
 

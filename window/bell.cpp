@@ -1,4 +1,4 @@
-#include "bell.h"
+#include "window/bell.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace screen {
+namespace window {
 
 void bell_samples(std::span<std::int16_t> out, long position, int sample_rate, std::int16_t level) {
     const long tone_samples = static_cast<long>(sample_rate) * bell_duration_ms / 1000;
@@ -156,4 +156,4 @@ void Bell::ring() {
 
 int Bell::tones_started() const { return player_ ? player_->tones.load() : 0; }
 
-}  // namespace screen
+}  // namespace window

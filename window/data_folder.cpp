@@ -1,13 +1,13 @@
-#include "data_folder.h"
+#include "window/data_folder.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "program_files.h"
+#include "screen/program_files.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
@@ -29,12 +29,12 @@ std::optional<std::string> missing_file_notice(std::string_view program,
     const std::string name(program);
     std::vector<std::string_view> from_data;
     for (std::string_view file : files) {
-        if (!nothing_named(folder + "/" + std::string(file))) continue;
+        if (!screen::nothing_named(folder + "/" + std::string(file))) continue;
         if (!data) {
             return name + ": " + std::string(file) + " is not in " + folder + ", the folder " + name +
                    " was started in; start it in the folder that holds its files";
         }
-        if (nothing_named(*data + "/" + std::string(file))) {
+        if (screen::nothing_named(*data + "/" + std::string(file))) {
             return name + ": " + std::string(file) + " is neither in " + folder + ", the folder " + name +
                    " was started in, nor in its data folder " + *data;
         }
@@ -46,8 +46,8 @@ std::optional<std::string> missing_file_notice(std::string_view program,
 }
 
 void use_installed_data_folder(std::string_view program, std::span<const std::string_view> files) {
-    const std::optional<std::string> data = installed_data_folder();
-    if (data) set_data_folder(*data);
+    const std::optional<std::string> data = screen::installed_data_folder();
+    if (data) screen::set_data_folder(*data);
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
     if (error) return;
@@ -55,4 +55,4 @@ void use_installed_data_folder(std::string_view program, std::span<const std::st
         std::fprintf(stderr, "%s\n", line->c_str());
 }
 
-}  // namespace screen
+}  // namespace window

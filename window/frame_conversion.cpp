@@ -1,19 +1,22 @@
-#include "frame_conversion.h"
+#include "window/frame_conversion.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace screen {
+namespace window {
 
 Span output_rows(Rect picture, int first_row, int last_row) {
     if (picture.height <= 0 || first_row > last_row) return {};
-    const std::vector<AxisSample> samples = axis_samples(screen_height, picture.height);
-    auto last_shown = [](const AxisSample& s) { return s.first + (s.weight < full_weight ? 1 : 0); };
+    const std::vector<scaling::AxisSample> samples =
+        scaling::axis_samples(screen::screen_height, picture.height);
+    auto last_shown = [](const scaling::AxisSample& s) {
+        return s.first + (s.weight < scaling::full_weight ? 1 : 0);
+    };
     // Both ends of each output row's screen rows only grow down the picture.
     const auto begin = std::find_if(samples.begin(), samples.end(),
-                                    [&](const AxisSample& s) { return last_shown(s) >= first_row; });
+                                    [&](const scaling::AxisSample& s) { return last_shown(s) >= first_row; });
     const auto end =
-        std::find_if(begin, samples.end(), [&](const AxisSample& s) { return s.first > last_row; });
+        std::find_if(begin, samples.end(), [&](const scaling::AxisSample& s) { return s.first > last_row; });
     return {static_cast<int>(begin - samples.begin()), static_cast<int>(end - begin)};
 }
 
@@ -22,14 +25,15 @@ namespace {
 // A screen row at a whole scale: each pixel looked up once, written scale
 // times.
 template <int scale>
-void convert_row(const std::uint8_t* source, const OutputColours& colours, std::uint32_t* row) {
-    for (int x = 0; x < screen_width; ++x) {
+void convert_row(const std::uint8_t* source, const scaling::OutputColours& colours, std::uint32_t* row) {
+    for (int x = 0; x < screen::screen_width; ++x) {
         const std::uint32_t colour = colours[source[x] & 15];
         for (int k = 0; k < scale; ++k) *row++ = colour;
     }
 }
 
-void convert_row_at(int scale, const std::uint8_t* source, const OutputColours& colours, std::uint32_t* row) {
+void convert_row_at(int scale, const std::uint8_t* source, const scaling::OutputColours& colours,
+                    std::uint32_t* row) {
     switch (scale) {
         case 1:
             return convert_row<1>(source, colours, row);
@@ -40,7 +44,7 @@ void convert_row_at(int scale, const std::uint8_t* source, const OutputColours& 
         case 4:
             return convert_row<4>(source, colours, row);
         default:
-            for (int x = 0; x < screen_width; ++x) {
+            for (int x = 0; x < screen::screen_width; ++x) {
                 const std::uint32_t colour = colours[source[x] & 15];
                 for (int k = 0; k < scale; ++k) *row++ = colour;
             }
@@ -55,11 +59,11 @@ struct ColumnRun {
     int edge_weight = 0;
 };
 
-std::vector<ColumnRun> column_runs(const std::vector<AxisSample>& columns) {
-    std::vector<ColumnRun> runs(screen_width);
-    for (const AxisSample& c : columns) {
+std::vector<ColumnRun> column_runs(const std::vector<scaling::AxisSample>& columns) {
+    std::vector<ColumnRun> runs(screen::screen_width);
+    for (const scaling::AxisSample& c : columns) {
         ColumnRun& run = runs[static_cast<std::size_t>(c.first)];
-        if (c.weight == full_weight) {
+        if (c.weight == scaling::full_weight) {
             ++run.count;
         } else {
             run.edge_weight = c.weight;
@@ -70,12 +74,13 @@ std::vector<ColumnRun> column_runs(const std::vector<AxisSample>& columns) {
 
 // One screen row at any width, by the columns' runs.
 void convert_row_by(const std::vector<ColumnRun>& runs, const std::uint8_t* source,
-                    const OutputColours& colours, std::uint32_t* row) {
-    for (int x = 0; x < screen_width; ++x) {
+                    const scaling::OutputColours& colours, std::uint32_t* row) {
+    for (int x = 0; x < screen::screen_width; ++x) {
         const ColumnRun& run = runs[static_cast<std::size_t>(x)];
         const std::uint32_t colour = colours[source[x] & 15];
         for (int k = 0; k < run.count; ++k) *row++ = colour;
-        if (run.edge_weight != 0) *row++ = blend(colour, colours[source[x + 1] & 15], run.edge_weight);
+        if (run.edge_weight != 0)
+            *row++ = scaling::blend(colour, colours[source[x + 1] & 15], run.edge_weight);
     }
 }
 
@@ -85,13 +90,13 @@ void convert_row_by(const std::vector<ColumnRun>& runs, const std::uint8_t* sour
 // screen rows needs both.
 class ScaledRows {
 public:
-    ScaledRows(const Pixels& pixels, const OutputColours& colours, int width)
+    ScaledRows(const screen::Pixels& pixels, const scaling::OutputColours& colours, int width)
         : pixels_(pixels),
           colours_(colours),
           width_(width),
-          whole_scale_(width % screen_width == 0 ? width / screen_width : 0),
+          whole_scale_(width % screen::screen_width == 0 ? width / screen::screen_width : 0),
           scratch_(2 * static_cast<std::size_t>(width)) {
-        if (whole_scale_ == 0) columns_ = column_runs(axis_samples(screen_width, width));
+        if (whole_scale_ == 0) columns_ = column_runs(scaling::axis_samples(screen::screen_width, width));
     }
     // Screen row y, scaled, into destination.
     void put(int y, std::uint32_t* destination) {
@@ -119,7 +124,7 @@ private:
     const std::uint32_t* find(int y) const { return held_[y & 1].y == y ? held_[y & 1].row : nullptr; }
     void hold(int y, const std::uint32_t* row) { held_[y & 1] = {y, row}; }
     void convert(int y, std::uint32_t* row) const {
-        const std::uint8_t* source = pixels_.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
+        const std::uint8_t* source = pixels_.data() + static_cast<std::ptrdiff_t>(y) * screen::screen_width;
         if (whole_scale_ > 0) {
             convert_row_at(whole_scale_, source, colours_, row);
         } else {
@@ -127,8 +132,8 @@ private:
         }
     }
 
-    const Pixels& pixels_;
-    const OutputColours& colours_;
+    const screen::Pixels& pixels_;
+    const scaling::OutputColours& colours_;
     int width_;
     int whole_scale_;
     std::vector<ColumnRun> columns_;
@@ -138,9 +143,9 @@ private:
 
 // A whole scale: each screen row converted once, into the first output row
 // that shows it; the other output rows of that screen row are copies.
-void convert_whole_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                         Rect picture, Span rows) {
-    const int scale = picture.width / screen_width;
+void convert_whole_frame(const screen::Pixels& pixels, const scaling::OutputColours& colours,
+                         std::uint32_t* output, int pitch, Rect picture, Span rows) {
+    const int scale = picture.width / screen::screen_width;
     const std::uint32_t* previous = nullptr;
     for (int y = rows.first; y < rows.first + rows.count; ++y) {
         std::uint32_t* out = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
@@ -148,41 +153,44 @@ void convert_whole_frame(const Pixels& pixels, const OutputColours& colours, std
             std::memcpy(out, previous, static_cast<std::size_t>(picture.width) * sizeof(std::uint32_t));
             continue;
         }
-        const std::uint8_t* source = pixels.data() + static_cast<std::ptrdiff_t>(y / scale) * screen_width;
+        const std::uint8_t* source =
+            pixels.data() + static_cast<std::ptrdiff_t>(y / scale) * screen::screen_width;
         convert_row_at(scale, source, colours, out);
         previous = out;
     }
 }
 
 // Output rows span of the picture, between whole scales.
-void convert_sharp_rows(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                        Rect picture, Span span) {
-    const std::vector<AxisSample> rows = axis_samples(screen_height, picture.height);
+void convert_sharp_rows(const screen::Pixels& pixels, const scaling::OutputColours& colours,
+                        std::uint32_t* output, int pitch, Rect picture, Span span) {
+    const std::vector<scaling::AxisSample> rows =
+        scaling::axis_samples(screen::screen_height, picture.height);
     ScaledRows scaled(pixels, colours, picture.width);
     for (int y = span.first; y < span.first + span.count; ++y) {
         std::uint32_t* out = output + static_cast<std::ptrdiff_t>(picture.y + y) * pitch + picture.x;
-        const AxisSample& r = rows[static_cast<std::size_t>(y)];
-        if (r.weight == full_weight) {
+        const scaling::AxisSample& r = rows[static_cast<std::size_t>(y)];
+        if (r.weight == scaling::full_weight) {
             scaled.put(r.first, out);
             continue;
         }
         const std::uint32_t* upper = scaled.get(r.first);
         const std::uint32_t* lower = scaled.get(r.first + 1);
-        for (int x = 0; x < picture.width; ++x) out[x] = blend(upper[x], lower[x], r.weight);
+        for (int x = 0; x < picture.width; ++x) out[x] = scaling::blend(upper[x], lower[x], r.weight);
     }
 }
 
 }  // namespace
 
-void convert_frame(const Pixels& pixels, const OutputColours& colours, std::uint32_t* output, int pitch,
-                   Rect picture, int first_row, int last_row) {
+void convert_frame(const screen::Pixels& pixels, const scaling::OutputColours& colours, std::uint32_t* output,
+                   int pitch, Rect picture, int first_row, int last_row) {
     if (picture.width <= 0 || picture.height <= 0) return;
     const Span span = output_rows(picture, first_row, last_row);
-    if (picture.width % screen_width == 0 && picture.height == picture.width / screen_width * screen_height) {
+    if (picture.width % screen::screen_width == 0 &&
+        picture.height == picture.width / screen::screen_width * screen::screen_height) {
         convert_whole_frame(pixels, colours, output, pitch, picture, span);
     } else {
         convert_sharp_rows(pixels, colours, output, pitch, picture, span);
     }
 }
 
-}  // namespace screen
+}  // namespace window

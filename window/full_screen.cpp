@@ -9,7 +9,7 @@
 
 #include "window.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
@@ -62,4 +62,4 @@ void Window::toggle_full_screen() {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-}  // namespace screen
+}  // namespace window

@@ -1,14 +1,14 @@
-#include "full_screen_notice.h"
+#include "window/full_screen_notice.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "code_page.h"
-#include "glyphs.h"
+#include "screen/code_page.h"
+#include "screen/glyphs.h"
 #include "window.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
@@ -71,7 +71,7 @@ NoticeLayout fitted_in_bar(std::string_view text, Size bar, int scale) {
 }
 
 NoticeLayout notice_layout(Size output, Rect picture, std::string_view text) {
-    const int scale = std::max(1, picture.height / screen_height);
+    const int scale = std::max(1, picture.height / screen::screen_height);
     const int below = output.height - (picture.y + picture.height);
     if (NoticeLayout layout = fitted_in_bar(text, {output.width, below}, scale); layout.scale > 0) {
         layout.box.x = (output.width - layout.box.width) / 2;
@@ -97,7 +97,7 @@ void draw_notice(const NoticeLayout& layout, std::uint32_t* box, int pitch, std:
     for (std::size_t l = 0; l < layout.lines.size(); ++l) {
         const std::string& line = layout.lines[l];
         for (std::size_t c = 0; c < line.size(); ++c) {
-            const std::uint8_t* rows = glyph_rows(static_cast<unsigned char>(line[c]));
+            const std::uint8_t* rows = screen::glyph_rows(static_cast<unsigned char>(line[c]));
             const int left = pad + static_cast<int>(c) * glyph_width * s;
             const int top = pad + static_cast<int>(l) * glyph_height * s;
             for (int y = 0; y < glyph_height * s; ++y) {
@@ -112,7 +112,7 @@ void draw_notice(const NoticeLayout& layout, std::uint32_t* box, int pitch, std:
 // The notice is kept in code page 437; a change shows the whole frame anew,
 // with black bars where an old notice stood.
 void Window::set_notice(std::string_view utf8) {
-    notice_ = utf8_to_cp437(utf8);
+    notice_ = screen::utf8_to_cp437(utf8);
     if (notice_drawn_) painted_ = nullptr;
     if (notice_drawn_ || full_screen()) repaint_ = true;
 }
@@ -138,4 +138,4 @@ void Window::show_notice(SDL_Surface* surface, Rect picture) {
     notice_drawn_ = true;
 }
 
-}  // namespace screen
+}  // namespace window

@@ -1,9 +1,9 @@
 #include "key_table.h"
 
-#include "code_page.h"
-#include "screen_services.h"
+#include "screen/code_page.h"
+#include "screen/screen_services.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
@@ -14,34 +14,34 @@ struct KeyCode {
 
 // Keys that make a control character.
 constexpr KeyCode character_keys[] = {
-    {SDL_SCANCODE_RETURN, control::enter},  {SDL_SCANCODE_KP_ENTER, control::enter},
-    {SDL_SCANCODE_ESCAPE, control::escape}, {SDL_SCANCODE_BACKSPACE, control::backspace},
-    {SDL_SCANCODE_TAB, control::tab},
+    {SDL_SCANCODE_RETURN, screen::control::enter},  {SDL_SCANCODE_KP_ENTER, screen::control::enter},
+    {SDL_SCANCODE_ESCAPE, screen::control::escape}, {SDL_SCANCODE_BACKSPACE, screen::control::backspace},
+    {SDL_SCANCODE_TAB, screen::control::tab},
 };
 
 // Keys without a character: NUL, then the scan code.
 constexpr KeyCode extended_keys[] = {
-    {SDL_SCANCODE_UP, scan::up},          {SDL_SCANCODE_DOWN, scan::down},
-    {SDL_SCANCODE_LEFT, scan::left},      {SDL_SCANCODE_RIGHT, scan::right},
-    {SDL_SCANCODE_HOME, scan::home},      {SDL_SCANCODE_END, scan::end},
-    {SDL_SCANCODE_PAGEUP, scan::page_up}, {SDL_SCANCODE_PAGEDOWN, scan::page_down},
-    {SDL_SCANCODE_INSERT, scan::insert},  {SDL_SCANCODE_DELETE, scan::del},
-    {SDL_SCANCODE_F1, scan::f1},          {SDL_SCANCODE_F2, scan::f1 + 1},
-    {SDL_SCANCODE_F3, scan::f1 + 2},      {SDL_SCANCODE_F4, scan::f1 + 3},
-    {SDL_SCANCODE_F5, scan::f1 + 4},      {SDL_SCANCODE_F6, scan::f1 + 5},
-    {SDL_SCANCODE_F7, scan::f1 + 6},      {SDL_SCANCODE_F8, scan::f1 + 7},
-    {SDL_SCANCODE_F9, scan::f1 + 8},      {SDL_SCANCODE_F10, scan::f10},
-    {SDL_SCANCODE_F11, scan::f11},
+    {SDL_SCANCODE_UP, screen::scan::up},          {SDL_SCANCODE_DOWN, screen::scan::down},
+    {SDL_SCANCODE_LEFT, screen::scan::left},      {SDL_SCANCODE_RIGHT, screen::scan::right},
+    {SDL_SCANCODE_HOME, screen::scan::home},      {SDL_SCANCODE_END, screen::scan::end},
+    {SDL_SCANCODE_PAGEUP, screen::scan::page_up}, {SDL_SCANCODE_PAGEDOWN, screen::scan::page_down},
+    {SDL_SCANCODE_INSERT, screen::scan::insert},  {SDL_SCANCODE_DELETE, screen::scan::del},
+    {SDL_SCANCODE_F1, screen::scan::f1},          {SDL_SCANCODE_F2, screen::scan::f1 + 1},
+    {SDL_SCANCODE_F3, screen::scan::f1 + 2},      {SDL_SCANCODE_F4, screen::scan::f1 + 3},
+    {SDL_SCANCODE_F5, screen::scan::f1 + 4},      {SDL_SCANCODE_F6, screen::scan::f1 + 5},
+    {SDL_SCANCODE_F7, screen::scan::f1 + 6},      {SDL_SCANCODE_F8, screen::scan::f1 + 7},
+    {SDL_SCANCODE_F9, screen::scan::f1 + 8},      {SDL_SCANCODE_F10, screen::scan::f10},
+    {SDL_SCANCODE_F11, screen::scan::f11},
 };
 
 // The keypad with Num Lock off: the cursor keys printed on it. With Num Lock
 // on, its digits arrive as typed text.
 constexpr KeyCode keypad_keys[] = {
-    {SDL_SCANCODE_KP_8, scan::up},      {SDL_SCANCODE_KP_2, scan::down},
-    {SDL_SCANCODE_KP_4, scan::left},    {SDL_SCANCODE_KP_6, scan::right},
-    {SDL_SCANCODE_KP_7, scan::home},    {SDL_SCANCODE_KP_1, scan::end},
-    {SDL_SCANCODE_KP_9, scan::page_up}, {SDL_SCANCODE_KP_3, scan::page_down},
-    {SDL_SCANCODE_KP_0, scan::insert},  {SDL_SCANCODE_KP_PERIOD, scan::del},
+    {SDL_SCANCODE_KP_8, screen::scan::up},      {SDL_SCANCODE_KP_2, screen::scan::down},
+    {SDL_SCANCODE_KP_4, screen::scan::left},    {SDL_SCANCODE_KP_6, screen::scan::right},
+    {SDL_SCANCODE_KP_7, screen::scan::home},    {SDL_SCANCODE_KP_1, screen::scan::end},
+    {SDL_SCANCODE_KP_9, screen::scan::page_up}, {SDL_SCANCODE_KP_3, screen::scan::page_down},
+    {SDL_SCANCODE_KP_0, screen::scan::insert},  {SDL_SCANCODE_KP_PERIOD, screen::scan::del},
 };
 
 template <std::size_t N>
@@ -53,7 +53,7 @@ const KeyCode* find(const KeyCode (&table)[N], SDL_Scancode scancode) {
 }
 
 KeyMeaning key(std::string text) { return {KeyAction::key, std::move(text)}; }
-KeyMeaning extended(char scan_code) { return key(extended_key(scan_code)); }
+KeyMeaning extended(char scan_code) { return key(screen::extended_key(scan_code)); }
 
 bool is_enter(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
@@ -71,7 +71,7 @@ KeyMeaning key_meaning(const KeyPress& press) {
     const bool insert = press.scancode == SDL_SCANCODE_INSERT ||
                         (press.scancode == SDL_SCANCODE_KP_0 && !(press.modifiers & KMOD_NUM));
     if (ctrl && !alt && (insert || (shift && press.keycode == SDLK_c))) return {KeyAction::copy_text, {}};
-    if (shift && press.scancode == SDL_SCANCODE_TAB) return extended(scan::back_tab);
+    if (shift && press.scancode == SDL_SCANCODE_TAB) return extended(screen::scan::back_tab);
     if (const KeyCode* entry = find(character_keys, press.scancode)) return key(std::string(1, entry->code));
     if (const KeyCode* entry = find(extended_keys, press.scancode)) return extended(entry->code);
     if (!(press.modifiers & KMOD_NUM)) {
@@ -87,8 +87,8 @@ KeyMeaning key_meaning(const KeyPress& press) {
 
 std::vector<std::string> typed_keys(std::string_view utf8) {
     std::vector<std::string> keys;
-    for (char code : utf8_to_cp437(utf8)) keys.emplace_back(1, code);
+    for (char code : screen::utf8_to_cp437(utf8)) keys.emplace_back(1, code);
     return keys;
 }
 
-}  // namespace screen
+}  // namespace window

@@ -3,17 +3,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "recording_display.h"
-#include "recording_file.h"
-#include "window_display.h"
+#include "recording/recording_display.h"
+#include "recording/recording_file.h"
+#include "window/window_display.h"
 
-namespace screen {
+namespace window {
 
-int run_in_window(const Program& program, const std::vector<std::string>& arguments,
+int run_in_window(const screen::Program& program, const std::vector<std::string>& arguments,
                   std::span<const std::string_view> program_files) {
     std::optional<std::string> path;
     try {
-        path = recording_path(arguments);
+        path = recording::recording_path(arguments);
     } catch (const std::invalid_argument& bad) {
         std::fprintf(stderr, "%s: %s\n", std::string(program.name).c_str(), bad.what());
         return 2;
@@ -25,16 +25,17 @@ int run_in_window(const Program& program, const std::vector<std::string>& argume
 
 // The display is made first, so that a stop signal from here on ends the
 // session through the program's own stop and the new file is removed.
-int run_recorded_in_window(const Program& program, WindowDisplay& display, const std::string& path,
+int run_recorded_in_window(const screen::Program& program, WindowDisplay& display, const std::string& path,
                            std::span<const std::string_view> program_files) {
     const std::string name(program.name);
     std::string error;
-    const std::unique_ptr<RecordingFile> file = RecordingFile::create(path, program_files, &error);
+    const std::unique_ptr<recording::RecordingFile> file =
+        recording::RecordingFile::create(path, program_files, &error);
     if (!file) {
         std::fprintf(stderr, "%s: cannot record to %s: %s\n", name.c_str(), path.c_str(), error.c_str());
         return 1;
     }
-    RecordingDisplay recording(display, name, *file, [&](const std::string& reason) {
+    recording::RecordingDisplay recording(display, name, *file, [&](const std::string& reason) {
         display.show_title_notice(name + ": recording stopped: " + reason);
     });
     // The first line, written, shows that the file takes writes.
@@ -45,4 +46,4 @@ int run_recorded_in_window(const Program& program, WindowDisplay& display, const
     return status;
 }
 
-}  // namespace screen
+}  // namespace window

@@ -1,4 +1,4 @@
-#include "screenshot_file.h"
+#include "window/screenshot_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 
-namespace screen {
+namespace window {
 
 namespace fs = std::filesystem;
 
@@ -127,8 +127,8 @@ std::vector<fs::path> screenshot_folders(const PicturesLookup& lookup) {
     return folders;
 }
 
-SavedScreenshot save_screenshot(const Pixels& pixels, const std::string& program, const std::tm& local_time,
-                                const std::vector<fs::path>& folders) {
+SavedScreenshot save_screenshot(const screen::Pixels& pixels, const std::string& program,
+                                const std::tm& local_time, const std::vector<fs::path>& folders) {
     SavedScreenshot saved;
     const std::string base = program + "-" + stamp(local_time);
     for (const fs::path& folder : folders) {
@@ -144,7 +144,7 @@ SavedScreenshot save_screenshot(const Pixels& pixels, const std::string& program
         } else {
             path = claim_name(folder, base, &error);
         }
-        if (path && !write_png(pixels, path->string(), &error)) {
+        if (path && !screenshot::write_png(pixels, path->string(), &error)) {
             std::error_code ignored;
             fs::remove(*path, ignored);
             path.reset();
@@ -166,4 +166,4 @@ std::string screenshot_title(const std::string& program, const SavedScreenshot& 
     return program + ": screenshot saved as " + shown;
 }
 
-}  // namespace screen
+}  // namespace window

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <string>
 
-#include "code_page.h"
+#include "screen/code_page.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
 void write_utf8(std::FILE* stream, std::string_view cp437_text) {
-    const std::string text = cp437_to_utf8(cp437_text);
+    const std::string text = screen::cp437_to_utf8(cp437_text);
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
@@ -51,4 +51,4 @@ void wait_for_terminal_key() {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
-}  // namespace screen
+}  // namespace window

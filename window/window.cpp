@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "window_geometry.h"
+#include "window/window_geometry.h"
 #include "x11_picture.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
@@ -69,7 +69,7 @@ void no_bus_autolaunch() {
 
 Size usable_desktop() {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {screen_width, screen_height};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {screen::screen_width, screen::screen_height};
     return {bounds.w, bounds.h};
 }
 
@@ -81,14 +81,14 @@ bool byte_channels(const SDL_PixelFormat* format) {
 }
 
 // The rows that differ between two screens, first to last.
-Span changed_rows(const Pixels& now, const Pixels& before) {
+Span changed_rows(const screen::Pixels& now, const screen::Pixels& before) {
     auto same = [&](int y) {
-        const auto offset = static_cast<std::ptrdiff_t>(y) * screen_width;
-        return std::memcmp(now.data() + offset, before.data() + offset, screen_width) == 0;
+        const auto offset = static_cast<std::ptrdiff_t>(y) * screen::screen_width;
+        return std::memcmp(now.data() + offset, before.data() + offset, screen::screen_width) == 0;
     };
-    int first = 0, last = screen_height - 1;
-    while (first < screen_height && same(first)) ++first;
-    if (first == screen_height) return {};
+    int first = 0, last = screen::screen_height - 1;
+    while (first < screen::screen_height && same(first)) ++first;
+    if (first == screen::screen_height) return {};
     while (same(last)) --last;
     return {first, last - first + 1};
 }
@@ -205,7 +205,7 @@ void Window::update(SDL_Surface* surface, const SDL_Rect* rows) {
     }
 }
 
-bool Window::present(const Pixels& pixels) {
+bool Window::present(const screen::Pixels& pixels) {
     SDL_Surface* surface = this->surface();
     if (!surface) return false;
     const Rect picture = picture_rect({surface->w, surface->h});
@@ -219,23 +219,24 @@ bool Window::present(const Pixels& pixels) {
         painted_height_ = surface->h;
         repaint_ = true;
     }
-    const Span rows = repaint_ ? Span{0, screen_height} : changed_rows(pixels, shown_);
+    const Span rows = repaint_ ? Span{0, screen::screen_height} : changed_rows(pixels, shown_);
     if (rows.empty()) return false;
     put(surface, picture, pixels, rows);
-    const auto row_offset = static_cast<std::ptrdiff_t>(rows.first) * screen_width;
+    const auto row_offset = static_cast<std::ptrdiff_t>(rows.first) * screen::screen_width;
     std::memcpy(shown_.data() + row_offset, pixels.data() + row_offset,
-                static_cast<std::size_t>(rows.count) * screen_width);
+                static_cast<std::size_t>(rows.count) * screen::screen_width);
     show_notice(surface, picture);
     ++presents_;
     return true;
 }
 
-void Window::put(SDL_Surface* surface, Rect picture, const Pixels& pixels, Span rows) {
+void Window::put(SDL_Surface* surface, Rect picture, const screen::Pixels& pixels, Span rows) {
     SDL_Surface* output = output_for(surface, picture);
     if (!output) return;
     if (output->format->format != colours_format_) {
         for (std::size_t i = 0; i < colours_.size(); ++i) {
-            colours_[i] = SDL_MapRGB(output->format, palette[i].red, palette[i].green, palette[i].blue);
+            colours_[i] = SDL_MapRGB(output->format, screen::palette[i].red, screen::palette[i].green,
+                                     screen::palette[i].blue);
         }
         colours_format_ = output->format->format;
     }
@@ -261,4 +262,4 @@ void Window::show(SDL_Surface* surface, SDL_Surface* output, Rect picture, Span 
     repaint_ = false;
 }
 
-}  // namespace screen
+}  // namespace window

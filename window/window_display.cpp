@@ -1,4 +1,4 @@
-#include "window_display.h"
+#include "window/window_display.h"
 
 #include <SDL.h>
 
@@ -7,15 +7,15 @@
 #include <iterator>
 #include <thread>
 
-#include "bell.h"
 #include "key_table.h"
-#include "screen_texts.h"
-#include "screenshot_file.h"
+#include "screen/screen_texts.h"
 #include "terminal.h"
 #include "window.h"
+#include "window/bell.h"
+#include "window/screenshot_file.h"
 #include "x11_events.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
@@ -71,7 +71,7 @@ void WindowDisplay::open_graphics(std::string_view program_name) {
     window_ = Window::open(program_name, &reason);
     if (!window_) {
         std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), reason.c_str());
-        throw ProgramEnd{1};
+        throw screen::ProgramEnd{1};
     }
     x11_ = std::make_unique<X11Events>(window_->sdl_window());
     quiet_ = false;
@@ -89,7 +89,7 @@ int WindowDisplay::tones_started() const { return bell_->tones_started(); }
 
 void WindowDisplay::present() {
     if (!window_ || !pacing_.pending()) return;
-    window_->present(pixels());
+    window_->present(screen::pixels());
     pacing_.shown();
     quiet_ = false;  // the connection was used: events may have been read
 }
@@ -110,36 +110,36 @@ void WindowDisplay::working() {
         SDL_PumpEvents();
         quiet_ = false;  // what came is in SDL's queue now
         SDL_Event event;
-        KeyBuffer no_keys;
+        screen::KeyBuffer no_keys;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
                SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) {
             handle(event, no_keys);
         }
         present();
     }
-    if (stop_wanted()) throw StopRequested{};
+    if (stop_wanted()) throw screen::StopRequested{};
 }
 
 bool WindowDisplay::stop_wanted() const { return close_requested_ || stop_signalled; }
 
 // A busy program's poll (see WaitPolicy) brings the window up to date only
 // when a change has waited a frame time.
-void WindowDisplay::collect_keys(KeyBuffer& buffer) {
-    if (stop_wanted()) throw StopRequested{};
+void WindowDisplay::collect_keys(screen::KeyBuffer& buffer) {
+    if (stop_wanted()) throw screen::StopRequested{};
     if (!window_) {
         // The text screen has no keys to give; don't let a polling loop spin.
         std::this_thread::sleep_for(idle_wait);
-        if (stop_wanted()) throw StopRequested{};
+        if (stop_wanted()) throw screen::StopRequested{};
         return;
     }
-    const WaitPolicy::Poll poll = wait_policy_.poll();
+    const screen::WaitPolicy::Poll poll = wait_policy_.poll();
     if (poll.busy) {
         take_events(buffer, true);
         if (pacing_.due()) present();
     } else {
         take_or_wait(buffer, std::chrono::milliseconds{poll.wait_ms});
     }
-    if (stop_wanted()) throw StopRequested{};
+    if (stop_wanted()) throw screen::StopRequested{};
 }
 
 // Brings the window up to date, takes what has arrived and, when nothing has,
@@ -147,7 +147,7 @@ void WindowDisplay::collect_keys(KeyBuffer& buffer) {
 // queued while it waited. On X11 the connection is only read when something
 // can have come since it was last read: a wake-up at the timeout then costs no
 // more than the wait itself.
-void WindowDisplay::take_or_wait(KeyBuffer& buffer, std::chrono::milliseconds timeout) {
+void WindowDisplay::take_or_wait(screen::KeyBuffer& buffer, std::chrono::milliseconds timeout) {
     timeout = title_wait(timeout);
     present();
     take_events(buffer, !x11_ || !x11_->usable() || !quiet_ || x11_->queued());
@@ -174,7 +174,7 @@ void WindowDisplay::wait_for_events(std::chrono::milliseconds timeout) {
 }
 
 // What SDL has queued, after reading the window system first when pump is set.
-void WindowDisplay::take_events(KeyBuffer& buffer, bool pump) {
+void WindowDisplay::take_events(screen::KeyBuffer& buffer, bool pump) {
     if (pump) SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -183,7 +183,7 @@ void WindowDisplay::take_events(KeyBuffer& buffer, bool pump) {
     }
 }
 
-void WindowDisplay::handle(const SDL_Event& event, KeyBuffer& buffer) {
+void WindowDisplay::handle(const SDL_Event& event, screen::KeyBuffer& buffer) {
     switch (event.type) {
         case SDL_QUIT:
             close_requested_ = true;
@@ -223,7 +223,7 @@ void WindowDisplay::save_screenshot() {
     localtime_r(&now, &local);
     const PicturesLookup lookup = PicturesLookup::from_environment();
     const SavedScreenshot saved =
-        screen::save_screenshot(pixels(), program_name_, local, screenshot_folders(lookup));
+        window::save_screenshot(screen::pixels(), program_name_, local, screenshot_folders(lookup));
     if (saved.path) {
         std::fprintf(stderr, "%s: screenshot saved as %s\n", program_name_.c_str(), saved.path->c_str());
     } else {
@@ -234,7 +234,7 @@ void WindowDisplay::save_screenshot() {
 
 // The screen's text on the clipboard, in UTF-8; the title says so.
 void WindowDisplay::copy_text() {
-    if (SDL_SetClipboardText(screen_text().c_str()) == 0) {
+    if (SDL_SetClipboardText(screen::screen_text().c_str()) == 0) {
         show_title_notice(program_name_ + ": tekst gekopieerd");
         return;
     }
@@ -286,14 +286,14 @@ void WindowDisplay::write_error(std::string_view text) { write_terminal_error(te
 // On the graphics screen: a key in the window, after a short pause in which
 // keys are discarded too. Closing the window or a stop signal ends the wait
 // as a key does; the report still ends the program with its own status.
-void WindowDisplay::wait_for_key(KeyBuffer& buffer) {
+void WindowDisplay::wait_for_key(screen::KeyBuffer& buffer) {
     if (!window_) {
         wait_for_terminal_key();
         return;
     }
     pacing_.changed();
     present();
-    std::this_thread::sleep_for(std::chrono::milliseconds{WaitPolicy::report_pause_ms});
+    std::this_thread::sleep_for(std::chrono::milliseconds{screen::WaitPolicy::report_pause_ms});
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     quiet_ = false;
@@ -301,4 +301,4 @@ void WindowDisplay::wait_for_key(KeyBuffer& buffer) {
     while (buffer.empty() && !stop_wanted()) take_or_wait(buffer, std::chrono::milliseconds{-1});
 }
 
-}  // namespace screen
+}  // namespace window

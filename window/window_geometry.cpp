@@ -1,32 +1,33 @@
-#include "window_geometry.h"
+#include "window/window_geometry.h"
 
 #include <algorithm>
 
-#include "screen_services.h"
+#include "screen/screen_services.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
 // The largest size of the screen's proportions within room, filling one side.
 Size four_thirds_within(Size room) {
-    if (room.width * screen_height <= room.height * screen_width)
-        return {room.width, room.width * screen_height / screen_width};
-    return {room.height * screen_width / screen_height, room.height};
+    if (room.width * screen::screen_height <= room.height * screen::screen_width)
+        return {room.width, room.width * screen::screen_height / screen::screen_width};
+    return {room.height * screen::screen_width / screen::screen_height, room.height};
 }
 
 }  // namespace
 
 int window_scale(Size usable_desktop) {
-    const int across = (usable_desktop.width - frame_allowance_width) / screen_width;
-    const int down = (usable_desktop.height - frame_allowance_height) / screen_height;
+    const int across = (usable_desktop.width - frame_allowance_width) / screen::screen_width;
+    const int down = (usable_desktop.height - frame_allowance_height) / screen::screen_height;
     return std::max(1, std::min(across, down));
 }
 
 Size minimum_window_size(Size usable_desktop) {
     const Size room{usable_desktop.width - frame_allowance_width,
                     usable_desktop.height - frame_allowance_height};
-    if (room.width >= screen_width && room.height >= screen_height) return {screen_width, screen_height};
+    if (room.width >= screen::screen_width && room.height >= screen::screen_height)
+        return {screen::screen_width, screen::screen_height};
     // Whole multiples of 4 x 3, as a new window.
     const int unit = std::max(1, std::min(room.width / 4, room.height / 3));
     return {4 * unit, 3 * unit};
@@ -34,14 +35,14 @@ Size minimum_window_size(Size usable_desktop) {
 
 Size window_size(Size usable_desktop) {
     const Size smallest = minimum_window_size(usable_desktop);
-    if (smallest.width < screen_width) return smallest;
+    if (smallest.width < screen::screen_width) return smallest;
     // Whole multiples of 4 x 3, so that the window itself has no bars.
     const int unit = std::min(usable_desktop.width * window_fill_tenths / 10 / 4,
                               usable_desktop.height * window_fill_tenths / 10 / 3);
     const Size fill{4 * unit, 3 * unit};
     const int whole = window_scale(usable_desktop);
-    if (whole * screen_width * 10 >= fill.width * 9 || fill.width < screen_width)
-        return {screen_width * whole, screen_height * whole};
+    if (whole * screen::screen_width * 10 >= fill.width * 9 || fill.width < screen::screen_width)
+        return {screen::screen_width * whole, screen::screen_height * whole};
     return fill;
 }
 
@@ -51,4 +52,4 @@ Rect picture_rect(Size output) {
             picture.height};
 }
 
-}  // namespace screen
+}  // namespace window

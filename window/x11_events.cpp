@@ -6,7 +6,7 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
-namespace screen {
+namespace window {
 
 X11Events::X11Events(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -34,4 +34,4 @@ bool X11Events::wait(int timeout_ms) const {
     return poll(&connection, 1, timeout_ms) > 0;
 }
 
-}  // namespace screen
+}  // namespace window

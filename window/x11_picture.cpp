@@ -14,7 +14,7 @@
 #include <X11/Xutil.h>
 #endif
 
-namespace screen {
+namespace window {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -181,4 +181,4 @@ void X11Picture::put(const SDL_Surface*, int, int) {}
 
 #endif
 
-}  // namespace screen
+}  // namespace window

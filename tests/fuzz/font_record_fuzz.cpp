@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "font_file.h"
 #include "fuzz_support.h"
-#include "screen_services.h"
-#include "text_drawing.h"
+#include "screen/screen_services.h"
+#include "textdisplay/font_file.h"
+#include "textdisplay/text_drawing.h"
 
 namespace {
 

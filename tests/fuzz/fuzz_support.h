@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "headless_display.h"
-#include "program.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
 
 // For the targets' own checking code: no coverage tracing, so that libFuzzer
 // steers by the code under test alone, and runs faster.
@@ -33,7 +33,7 @@ inline void nothing() {}
 // Runs body as the program "fuzz", with no keys to give.
 inline Outcome run(std::function<void()> body) {
     const screen::Program program{"fuzz", std::move(body), nothing};
-    screen::HeadlessDisplay display(std::vector<screen::ScriptToken>{});
+    headless::HeadlessDisplay display(std::vector<headless::ScriptToken>{});
     Outcome outcome;
     outcome.status = screen::run_program(program, display);
     outcome.errors = display.error_output();

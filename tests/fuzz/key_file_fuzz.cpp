@@ -9,27 +9,27 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "headless_display.h"
+#include "headless/headless_display.h"
 
 namespace {
 
-FUZZ_CHECK_CODE std::string written(const screen::ScriptToken& token) {
+FUZZ_CHECK_CODE std::string written(const headless::ScriptToken& token) {
     switch (token.kind) {
-        case screen::ScriptToken::Kind::wait:
-            return screen::wait_token(token.wait_hundredths);
-        case screen::ScriptToken::Kind::snap:
+        case headless::ScriptToken::Kind::wait:
+            return headless::wait_token(token.wait_hundredths);
+        case headless::ScriptToken::Kind::snap:
             return "snap:" + token.file;
-        case screen::ScriptToken::Kind::stop:
+        case headless::ScriptToken::Kind::stop:
             return "stop";
-        case screen::ScriptToken::Kind::key:
+        case headless::ScriptToken::Kind::key:
             break;
     }
-    const auto key = screen::key_token(token.key);
+    const auto key = headless::key_token(token.key);
     if (!key) fuzzing::finding("a key read with no token to write it");
     return *key;
 }
 
-FUZZ_CHECK_CODE bool same(const screen::ScriptToken& a, const screen::ScriptToken& b) {
+FUZZ_CHECK_CODE bool same(const headless::ScriptToken& a, const headless::ScriptToken& b) {
     return a.kind == b.kind && a.key == b.key && a.wait_hundredths == b.wait_hundredths && a.file == b.file;
 }
 
@@ -37,18 +37,18 @@ FUZZ_CHECK_CODE bool same(const screen::ScriptToken& a, const screen::ScriptToke
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<screen::ScriptToken> tokens;
+    std::vector<headless::ScriptToken> tokens;
     try {
-        tokens = screen::parse_key_file(text);
+        tokens = headless::parse_key_file(text);
     } catch (const std::invalid_argument& refused) {
         if (std::string_view(refused.what()).substr(0, 5) != "line ") fuzzing::finding("no line named");
         return 0;
     }
     std::string again;
     for (const auto& token : tokens) again += written(token) + "\n";
-    std::vector<screen::ScriptToken> read_again;
+    std::vector<headless::ScriptToken> read_again;
     try {
-        read_again = screen::parse_key_file(again);
+        read_again = headless::parse_key_file(again);
     } catch (const std::invalid_argument& refused) {
         fuzzing::finding(std::string("written tokens refused: ") + refused.what());
     }

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "number_format.h"
+#include "textdisplay/number_format.h"
 
 namespace {
 

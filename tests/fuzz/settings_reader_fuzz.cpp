@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calculator.h"
+#include "calculator/calculator.h"
 #include "fuzz_support.h"
 #include "number_reading.h"
 
@@ -65,7 +65,7 @@ FUZZ_CHECK_CODE Expected expected_settings(std::string_view file) {
     return expected;
 }
 
-void read_settings() { quovelin::load_settings(); }
+void read_settings() { calculator::load_settings(); }
 
 }  // namespace
 
@@ -76,15 +76,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::write_file("quovelin.dat", data, size);
-    quovelin::reset_state();
+    calculator::reset_state();
     const fuzzing::Outcome outcome = fuzzing::run(read_settings);
     const Expected expected = expected_settings(std::string_view(reinterpret_cast<const char*>(data), size));
 
     if (fuzzing::message(outcome) != expected.failure) {
         fuzzing::finding("report \"" + outcome.errors + "\" where \"" + expected.failure + "\" was due");
     }
-    const std::array<float, 5> read{quovelin::quay_height, quovelin::quay_length, quovelin::third_setting,
-                                    quovelin::ship_mass, quovelin::slope_angle};
+    const std::array<float, 5> read{calculator::quay_height, calculator::quay_length,
+                                    calculator::third_setting, calculator::ship_mass,
+                                    calculator::slope_angle};
     for (std::size_t i = 0; i < read.size(); ++i) {
         const float due = i < expected.values.size() ? expected.values[i] : 0.0f;
         if (read[i] != due) {

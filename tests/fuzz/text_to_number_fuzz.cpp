@@ -8,7 +8,7 @@
 
 #include "fuzz_support.h"
 #include "number_reading.h"
-#include "screen_services.h"
+#include "screen/screen_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "x87_extended.h"
+#include "screen/x87_extended.h"
 
 static_assert(LDBL_MANT_DIG == 64, "the software format is compared with the x87's long double");
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "quovelin.h"
+#include "calculator/quovelin.h"
 #include "screen_model.h"
 #include "test_support.h"
 
@@ -64,8 +64,8 @@ public:
     }
     void write_settings(std::string_view settings) const { write("quovelin.dat", settings); }
     testing_support::RunResult run(std::string_view script,
-                                   int start_hundredths = screen::HeadlessDisplay::noon_hundredths) const {
-        return testing_support::run_headless(quovelin::program(), script, path(), start_hundredths);
+                                   int start_hundredths = headless::HeadlessDisplay::noon_hundredths) const {
+        return testing_support::run_headless(calculator::program(), script, path(), start_hundredths);
     }
 };
 

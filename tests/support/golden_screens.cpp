@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "replay.h"
+#include "replay/replay.h"
+#include "screen/screen_texts.h"
 #include "screen_model.h"
-#include "screen_texts.h"
 #include "test_support.h"
 
 namespace golden {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen_services.h"
+#include "screen/screen_services.h"
 
 namespace golden {
 

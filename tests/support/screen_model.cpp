@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "glyphs.h"
+#include "screen/glyphs.h"
 
 namespace screen_model {
 

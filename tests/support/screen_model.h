@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "screen_services.h"
+#include "screen/screen_services.h"
 
 namespace screen_model {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame_conversion.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
+#include "window/frame_conversion.h"
 
 namespace golden {
 
@@ -19,15 +19,15 @@ inline const std::string sharp_golden = "quovelin_motion_920x690.png";
 inline constexpr int sharp_width = 920, sharp_height = 690;
 
 // The screen scaled to width x height in the palette's colours.
-inline screen::RgbPicture scaled_picture(const screen::Pixels& pixels, int width, int height) {
-    screen::OutputColours colours{};
+inline screenshot::RgbPicture scaled_picture(const screen::Pixels& pixels, int width, int height) {
+    scaling::OutputColours colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         colours[i] = 0xFF000000u | (std::uint32_t{screen::palette[i].red} << 16) |
                      (std::uint32_t{screen::palette[i].green} << 8) | screen::palette[i].blue;
     }
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    screen::convert_frame(pixels, colours, out.data(), width, {0, 0, width, height});
-    screen::RgbPicture picture{width, height, {}};
+    window::convert_frame(pixels, colours, out.data(), width, {0, 0, width, height});
+    screenshot::RgbPicture picture{width, height, {}};
     picture.bytes.reserve(3 * out.size());
     for (const std::uint32_t pixel : out) {
         for (const int shift : {16, 8, 0}) picture.bytes.push_back(static_cast<std::uint8_t>(pixel >> shift));

@@ -17,9 +17,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "program_files.h"
+#include "screen/program_files.h"
 #include "screen_model.h"
-#include "screenshot.h"
+#include "screenshot/screenshot.h"
 
 namespace testing_support {
 
@@ -27,7 +27,7 @@ namespace {
 
 void nothing() {}
 
-RunResult collect(int status, const screen::HeadlessDisplay& display) {
+RunResult collect(int status, const headless::HeadlessDisplay& display) {
     RunResult result;
     result.status = status;
     result.text = display.text_output();
@@ -42,16 +42,16 @@ RunResult collect(int status, const screen::HeadlessDisplay& display) {
 RunResult run_headless(const screen::Program& program, std::string_view script,
                        const std::filesystem::path& dir, int start_hundredths) {
     InDirectory in_dir(dir);
-    screen::HeadlessDisplay display(script, start_hundredths);
-    display.set_snapshot_writer(screen::write_screen);
+    headless::HeadlessDisplay display(script, start_hundredths);
+    display.set_snapshot_writer(screenshot::write_screen);
     int status = screen::run_program(program, display);
     return collect(status, display);
 }
 
 RunResult run_body(std::function<void()> body, std::string_view script, int start_hundredths) {
     screen::Program program{"testprog", std::move(body), nothing};
-    screen::HeadlessDisplay display(script, start_hundredths);
-    display.set_snapshot_writer(screen::write_screen);
+    headless::HeadlessDisplay display(script, start_hundredths);
+    display.set_snapshot_writer(screenshot::write_screen);
     int status = screen::run_program(program, display);
     return collect(status, display);
 }

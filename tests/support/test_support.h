@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "headless_display.h"
-#include "program.h"
-#include "screen_services.h"
+#include "headless/headless_display.h"
+#include "screen/program.h"
+#include "screen/screen_services.h"
 
 namespace testing_support {
 
@@ -28,10 +28,10 @@ struct RunResult {
 // Runs a whole program on the headless screen with a key script, in dir.
 RunResult run_headless(const screen::Program& program, std::string_view script,
                        const std::filesystem::path& dir = std::filesystem::current_path(),
-                       int start_hundredths = screen::HeadlessDisplay::noon_hundredths);
+                       int start_hundredths = headless::HeadlessDisplay::noon_hundredths);
 // Runs a piece of code as a program named "testprog" (stop does nothing).
 RunResult run_body(std::function<void()> body, std::string_view script = "",
-                   int start_hundredths = screen::HeadlessDisplay::noon_hundredths);
+                   int start_hundredths = headless::HeadlessDisplay::noon_hundredths);
 
 // A fresh scratch folder, holding copies of the named files from the project's
 // data/ folder; removed with everything in it at the end of its scope.

@@ -16,9 +16,9 @@
 #include <sstream>
 #include <string>
 
-#include "number_format.h"
-#include "number_model.h"
-#include "screen_services.h"
+#include "screen/number_model.h"
+#include "screen/screen_services.h"
+#include "textdisplay/number_format.h"
 
 namespace {
 

@@ -1,9 +1,0 @@
-// The launch simulator in a desktop window.
-#include "darnepok.h"
-#include "data_folder.h"
-#include "window_display.h"
-
-int main(int argc, char** argv) {
-    screen::use_installed_data_folder(darnepok::program().name, darnepok::data_files);
-    return screen::run_in_window(darnepok::program(), {argv + 1, argv + argc}, darnepok::data_files);
-}
