@@ -143,6 +143,12 @@ build_wasm() {  # then the targets to build
     run_quiet_step configure-wasm cmake --preset wasm
     cmake --build --preset wasm -j "$jobs" --target "$@"
 }
+# The web pages' modules in build-wasm-pages: a build of their own, which
+# catches a run's end only (CMakeLists.txt).
+build_pages() {
+    run_quiet_step configure-pages cmake --preset wasm-pages
+    cmake --build --preset wasm-pages -j "$jobs"
+}
 
 # 64-bit ARM Linux (--arch arm64): on an x86-64 machine, a cross build with
 # Debian's aarch64 compiler against an arm64 root of Debian 12 packages in
@@ -219,7 +225,8 @@ case "${1:-}" in
         deps test
         run_step format tools/check_format.sh
         # The tests compare the native build with the WebAssembly one.
-        run_step wasm build_wasm wasm_checks quovelin_page darnepok_page
+        run_step wasm build_wasm wasm_checks
+        run_step pages build_pages
         # The soft build: the number model on the software x87 format, with a
         # 64-bit long double and no 128-bit integer type. Its number tests run
         # here; the test build compares its replay tool with the native one.
@@ -248,7 +255,7 @@ case "${1:-}" in
         run_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
         # The web pages in headless Chromium, Firefox ESR and WebKitGTK, against
         # the test build's replay tool and the desktop window's scaling.
-        run_step site web/make_site.sh build-test build-wasm build-web/site
+        run_step site web/make_site.sh build-test build-wasm-pages build-web/site
         run_step browser web/tests/run.sh build-test build-web/site
         ;;
     bench)
@@ -269,8 +276,8 @@ case "${1:-}" in
         bench/measure_replay.sh build-bench
         # The web pages in headless Chromium, each beside a bare page that
         # holds the same module.
-        build_wasm quovelin_page darnepok_page
-        web/make_site.sh build-bench build-wasm build-bench/site
+        build_pages
+        web/make_site.sh build-bench build-wasm-pages build-bench/site
         web/tests/measure.sh build-bench/site
         (cd web/tests && node measure_texts.mjs ../../build-bench/site)
         ;;
@@ -282,8 +289,8 @@ case "${1:-}" in
     web)
         deps web
         build release
-        build_wasm quovelin_page darnepok_page
-        web/make_site.sh build build-wasm build-web/site
+        build_pages
+        web/make_site.sh build build-wasm-pages build-web/site
         ;;
     deps)
         deps "${2:-}"

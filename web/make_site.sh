@@ -4,8 +4,8 @@
 # and an index page linking both, with a screenshot of each made by the native
 # replay tool inside it; and what makes the site an installable web app that
 # works without the network: a manifest and icons per program and a service
-# worker. WASM_BUILD_DIR is an emscripten build with the targets
-# quovelin_page and darnepok_page built (./lorpavin.sh web makes it).
+# worker. WASM_BUILD_DIR is the emscripten build of the pages (the wasm-pages
+# preset; ./lorpavin.sh web makes it).
 #
 #   web/make_site.sh NATIVE_BUILD_DIR WASM_BUILD_DIR SITE_DIR
 set -euo pipefail
@@ -17,11 +17,14 @@ for tool in "$replay" "$icon_tool"; do
 done
 
 mkdir -p "$site"
-data=(data/quovelin.dat data/courier.pfn data/test.pfn)
+# Each page holds the files its program reads, and no others.
+declare -A files=([quovelin]="data/quovelin.dat data/courier.pfn" [darnepok]="data/test.pfn")
 for program in quovelin darnepok; do
+    # shellcheck disable=SC2086 # the names hold no blanks
     python3 web/page/make_page.py --program "$program" --module "$web_build/web/$program.js" \
-        --data "${data[@]}" --out "$site/$program.html"
+        --data ${files[$program]} --out "$site/$program.html"
 done
+data=(data/quovelin.dat data/courier.pfn data/test.pfn)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -58,6 +58,8 @@ EM_JS(void, page_report_line, (const char* utf8), { console.error(UTF8ToString(u
 EM_JS(void, page_program_running, (int running, int status), {
     Module.lorpavinPage.programRunning(!!running, status);
 });
+// A new run, in a new instance, once this one has returned.
+EM_JS(void, page_start_again, (), { Module.lorpavinPage.startAgain(); });
 // clang-format on
 
 extern "C" {
@@ -86,17 +88,27 @@ EMSCRIPTEN_KEEPALIVE void lorpavin_new_start() { new_start_asked = true; }
 
 EMSCRIPTEN_KEEPALIVE int lorpavin_keys_waiting() { return static_cast<int>(arrived.size()); }
 
+// The one function of the pages' code that catches (CMakeLists.txt): the end
+// of a run, thrown through the functions in between without unwinding them.
+// It stays a function of its own, never inlined, for the catch to work.
+[[gnu::noinline]] int lorpavin_run_once(const screen::Program* program, web::WebDisplay* display) {
+    try {
+        return screen::run_program(*program, *display);
+    } catch (const screen::ProgramEnd& end) {
+        return end.status;
+    }
+}
+
 }  // extern "C"
 
 namespace web {
 
-[[noreturn]] void run_in_page(const screen::Program& program) {
+void run_in_page(const screen::Program& program) {
     WebDisplay display;
-    for (;;) {
-        page_program_running(1, 0);
-        const int status = screen::run_program(program, display);
-        display.wait_for_new_start(status);
-    }
+    page_program_running(1, 0);
+    const int status = lorpavin_run_once(&program, &display);
+    display.wait_for_new_start(status);
+    page_start_again();
 }
 
 // The canvas's pixels are red, green, blue and opacity bytes in that order:
@@ -257,9 +269,6 @@ void WebDisplay::wait_for_new_start(int exit_status) {
     arrived.clear();
     new_start_asked = false;
     while (arrived.empty() && !new_start_asked) page_wait(until_key, 1);
-    arrived.clear();
-    text_.clear();
-    note_change();
 }
 
 }  // namespace web

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes one program's self-contained web page: the page template with the
-page's script, the program's module script, its WebAssembly module (base64,
-beside the script: the same name ending in .wasm) and the program's data files
-(base64) put in, so that the one file runs from disk or any server. The page
+page's script and the program's module script after it, its WebAssembly
+module (base64, beside the script: the same name ending in .wasm) and the
+program's data files (base64) put in, so that the one file runs from disk or any server. The page
 decodes them at once, with no wait: the files are small, and a page's gzip
 transfer packs them as well."""
 import argparse
@@ -71,9 +71,11 @@ def main():
         "@TOUCH_KEYS@": key_buttons(program["keys"]),
         "@SETTINGS_BUTTONS@": SETTINGS_BUTTONS if program["settings"] else "",
         "@FILES@": inline_script(json.dumps(files)),
-        "@PAGE_SCRIPT@": inline_script((here / "page.js").read_text(encoding="utf-8")),
         "@WASM@": base64.b64encode(pathlib.Path(args.module).with_suffix(".wasm").read_bytes()).decode(),
-        "@MODULE_SCRIPT@": inline_script(pathlib.Path(args.module).read_text()),
+        # One script: the browser may stop reading a page between two scripts
+        # to lay it out, and the program would then start after that.
+        "@SCRIPTS@": inline_script((here / "page.js").read_text(encoding="utf-8") + "\n"
+                                   + pathlib.Path(args.module).read_text()),
     }
     page = (here / "page.html").read_text(encoding="utf-8")
     for placeholder, text in replacements.items():

@@ -1,10 +1,11 @@
 // The page around a program: the canvas the screen is shown on with the
 // screen's texts laid over it, the keyboard and the on-screen keys, the bell,
 // the settings file, copying the screen's text and a new start. The
-// program's module (built by emscripten) calls the functions of `page`.
-"use strict";
-
+// program's module (built by emscripten) calls the functions of `page`. The
+// module's script follows in the same script element: this one is strict on
+// its own, in a function of its own.
 (function () {
+    "use strict";
     // Base64 to bytes: the browser's own decoder where there is one.
     function fromBase64(text) {
         if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
@@ -356,6 +357,13 @@
             newStart.hidden = running;
         },
 
+        // The run asked for after the last one ended: in a new instance of
+        // the module, as soon as the old one has returned.
+        startAgain() {
+            ready = false;
+            queueMicrotask(startProgram);
+        },
+
         // A key for the program, as the browser names it, from an event of
         // the given time; what the page should do with the event.
         key(code, key, modifiers, time) {
@@ -546,8 +554,15 @@
     const settingsFile = document.getElementById("settings-file");
     let newestSettings = 0;
     let waitingSettings = null;
-    function placeSettings({ name, contents, source = "file" }) {
-        window.Module.FS.writeFile("/quovelin.dat", new Uint8Array(contents), { canOwn: true });
+    // The settings file in place of the shipped one, for each new instance.
+    let settingsInPlace = null;
+    const writeSettings = () => {
+        if (settingsInPlace) window.Module.FS.writeFile("/quovelin.dat", new Uint8Array(settingsInPlace.contents));
+    };
+    function placeSettings(settings) {
+        const { name, contents, source = "file" } = settings;
+        settingsInPlace = settings;
+        writeSettings();
         status.textContent = `quovelin.dat: ${name} (${contents.byteLength} bytes)`;
         // The address carries a link's settings only while they are in place.
         if (source !== "link" && settingsFromLink(location.hash)) history.replaceState(null, "", location.pathname + location.search);
@@ -719,34 +734,44 @@
     }
     joinSite();
 
-    // The program's files (base64), written into the module's file system
-    // before it starts.
+    // The program's files (base64), written into each instance's file system
+    // before it starts, the settings file in place after them.
     const files = JSON.parse(document.getElementById("files").textContent);
-    window.Module = {
-        lorpavinPage: page,
-        instantiateWasm(imports, receive) {
-            compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-                .catch((error) => {
-                    status.textContent = `Het programma is niet te starten (${error})`;
-                    console.error(error);
-                });
-            return {};
-        },
-        preRun: [
-            () => {
-                for (const [name, text] of Object.entries(files)) window.Module.FS.writeFile("/" + name, fromBase64(text));
-            },
-        ],
-        onRuntimeInitialized: () => {
-            ready = true;
-            page.runtimeReady = performance.now();
-            if (waitingSettings) placeSettings(waitingSettings);
-            waitingSettings = null;
-            // With nothing else on its way, the status line names the standard file.
-            if (settingsFile && status.textContent === "") {
-                status.textContent = `quovelin.dat: het standaardbestand (${fromBase64(files["quovelin.dat"]).length} bytes)`;
-            }
-        },
+    const cannotStart = (error) => {
+        status.textContent = `Het programma is niet te starten (${error})`;
+        console.error(error);
     };
+    // A run of the program: a new instance of the compiled module, with a
+    // file system and memory of its own (window.Module while it runs). The
+    // module's script (lorpavinProgram) follows this one.
+    function startProgram() {
+        const instance = {
+            lorpavinPage: page,
+            instantiateWasm(imports, receive) {
+                compiled.then((module) => WebAssembly.instantiate(module, imports).then((made) => receive(made, module)))
+                    .catch(cannotStart);
+                return {};
+            },
+            preRun: [
+                () => {
+                    for (const [name, text] of Object.entries(files)) instance.FS.writeFile("/" + name, fromBase64(text));
+                    writeSettings();
+                },
+            ],
+            onRuntimeInitialized: () => {
+                ready = true;
+                if (page.runtimeReady === null) page.runtimeReady = performance.now();
+                if (waitingSettings) placeSettings(waitingSettings);
+                waitingSettings = null;
+                // With nothing else on its way, the status line names the standard file.
+                if (settingsFile && status.textContent === "") {
+                    status.textContent = `quovelin.dat: het standaardbestand (${fromBase64(files["quovelin.dat"]).length} bytes)`;
+                }
+            },
+        };
+        window.Module = instance;
+        lorpavinProgram(instance).catch(cannotStart);
+    }
+    compiled.then(startProgram, cannotStart);
     window.lorpavin = page;
 })();

@@ -388,6 +388,39 @@ test("bad settings files are read as the program reads them, the report also in 
     }
 });
 
+test("a new start after a run that ended on the way runs in a new instance: nothing of the old run is left",
+     async (browser) => {
+    const s = await Session.open(browser, site, "quovelin");
+    const openFiles = () => s.page.evaluate(() => Module.FS.streams.filter((f) => f && f.fd > 2).map((f) => f.path));
+    const steps = [["motion page", "1"], ["menu again", " "], ["data screen", "3"],
+                   ["data screen with a typed quay height", "1", "7", ".", "5", "Enter"], ["menu from the data screen", "Escape"]];
+    const walk = async (run) => {
+        const keys = [];
+        await expectScreen(s, keys, `${run}: menu`);
+        for (const [name, ...typed] of steps) {
+            await s.press(...typed);
+            keys.push(...typed);
+            await expectScreen(s, keys, `${run}: ${name}`);
+        }
+    };
+    await walk("first run");
+    // An empty settings file: the program's report, and the run ends while
+    // the program reads the file; its functions there are not unwound.
+    await drop(s, Buffer.alloc(0), "empty.dat");
+    await newStart(s);
+    await s.press("Enter");
+    assert.equal(await s.running(), false, "the report's key did not end the program");
+    await s.page.evaluate(() => {
+        window.endedRun = Module;
+    });
+    await s.page.click("#standard-settings");
+    await s.tap("#new-start");
+    assert.equal(await s.page.evaluate(() => window.endedRun === Module), false, "the new run is in the old instance");
+    assert.deepEqual(await openFiles(), [], "files open in the new run");
+    await walk("new start");
+    await s.close();
+});
+
 test("the program's keys stay in the page; the browser's shortcuts do not", async (browser) => {
     const s = await Session.open(browser, site, "quovelin");
     await s.page.evaluate(() => {

@@ -9,7 +9,9 @@
 // instantiates it (with imports that do nothing) and draws one 640 x 480
 // frame, then one more at each key, and does nothing else.
 //
-//   node measure.mjs SITE_DIR [RUNS] [cpu]     (cpu: the processor figures only)
+//   node measure.mjs SITE_DIR [RUNS] [cpu|open]
+//
+// cpu: the processor figures only; open: the sizes and the opening figures only.
 //
 // LORPAVIN_IDLE_SECONDS (20) is how long the processor use is measured for.
 import fs from "node:fs";
@@ -23,8 +25,9 @@ import { chromium, chromiumArgs, closeBrowser, launchBrowser, newProfile } from 
 const site = path.resolve(process.argv[2] || "");
 const runs = Number(process.argv[3] || 15);
 const cpuOnly = process.argv[4] === "cpu";
+const openOnly = process.argv[4] === "open";
 if (!fs.existsSync(path.join(site, "quovelin.html"))) {
-    console.error("usage: node measure.mjs SITE_DIR [RUNS] [cpu]");
+    console.error("usage: node measure.mjs SITE_DIR [RUNS] [cpu|open]");
     process.exit(2);
 }
 const programs = ["quovelin", "darnepok"];
@@ -234,7 +237,7 @@ const keyCases = {
                ["data screen to menu", "Escape"]],
     darnepok: [["simulator step forward", "ArrowRight"], ["simulator step back", "ArrowLeft"]],
 };
-for (const program of cpuOnly ? [] : programs) {
+for (const program of cpuOnly || openOnly ? [] : programs) {
     const { figures, floor } = await keys(browser, program, keyCases[program]);
     for (const [c, [what]] of keyCases[program].entries()) {
         const { final, frames } = figures[c];
@@ -260,15 +263,15 @@ async function redraws(browser, program) {
     await page.close();
     return { scale, put, total, size };
 }
-for (const program of cpuOnly ? [] : programs) {
+for (const program of cpuOnly || openOnly ? [] : programs) {
     const { scale, put, total, size } = await redraws(browser, program);
     rows.push([`${program}: redraw at a new window size, 1920 x 1080 (canvas ${size.join(" x ")}): sharp scaling + ` +
                "putImageData, the scaling alone", `${spread(total)}, ${ratio(total, put)}; ${spread(scale)}`, spread(put)]);
 }
 await closeBrowser(browser);
 const seconds = Number(process.env.LORPAVIN_IDLE_SECONDS || 20);
-const bareCpu = await idleCpu(bareFile.quovelin, [], seconds);
-for (const [program, what, keys] of [["quovelin", "menu", []], ["quovelin", "motion page", ["1"]],
+const bareCpu = openOnly ? 0 : await idleCpu(bareFile.quovelin, [], seconds);
+for (const [program, what, keys] of openOnly ? [] : [["quovelin", "menu", []], ["quovelin", "motion page", ["1"]],
                                      ["darnepok", "step 1", []]]) {
     const cpu = await idleCpu(pageFile(program), keys, seconds);
     rows.push([`${program}: renderer CPU while the ${what} waits for a key (${seconds} s)`,

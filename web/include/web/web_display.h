@@ -15,9 +15,12 @@
 
 namespace web {
 
-// Runs the program again and again, the text screen it leaves shown between
-// runs until a key or the page's start button asks for a new run. Never returns.
-[[noreturn]] void run_in_page(const screen::Program& program);
+// Runs the program once, then shows the text screen it leaves until a key or
+// the page's start button asks for a new run, which the page starts in a new
+// instance of the module: a run that ends leaves the objects of the functions
+// it ended in as they were (the pages' code catches only where a run ends,
+// CMakeLists.txt), so an instance never runs the program twice.
+void run_in_page(const screen::Program& program);
 
 class WebDisplay final : public screen::Display {
 public:
