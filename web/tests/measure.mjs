@@ -267,7 +267,7 @@ async function redraws(browser, program) {
 for (const program of cpuOnly ? [] : programs) {
     const { scale, put, total, size } = await redraws(browser, program);
     rows.push([`${program}: redraw at a new window size, 1920 x 1080 (picture ${size.shown.join(" x ")} on a canvas of ` +
-               `${size.own.join(" x ")}): sharp scaling + putImageData, the scaling alone`,
+               `${size.own.join(" x ")}): the canvas made larger where needed + sharp scaling + putImageData, the scaling alone`,
                `${spread(total)}, ${ratio(total, put)}; ${spread(scale)}`, spread(put)]);
 }
 await closeBrowser(browser);
