@@ -124,7 +124,9 @@
     // screen, the canvas holds 6 times and is stretched.
     function placement(ratio) {
         const room = stage.getBoundingClientRect();
-        const roomWidth = Math.floor(room.width * ratio), roomHeight = Math.floor(room.height * ratio);
+        return placementIn({ width: Math.floor(room.width * ratio), height: Math.floor(room.height * ratio) }, ratio);
+    }
+    function placementIn({ width: roomWidth, height: roomHeight }, ratio) {
         const fit = fourThirdsWithin(roomWidth, roomHeight);
         const shownWidth = Math.floor((fit.width * frame.width) / 640);
         const shownHeight = Math.floor((fit.width * frame.height) / 640);
@@ -137,17 +139,34 @@
     }
     const samePlacement = (a, b) => a && b && Object.keys(a).every((key) => a[key] === b[key]);
 
+    // The canvas's own pixels: never fewer than the picture needs, and at
+    // first as many as a picture filling the whole display would, so that a
+    // new window size is drawn on the same canvas. A canvas of a new size
+    // costs Chromium more than the whole redraw, and shows here only its top
+    // left part of the picture's size (object-fit: none).
+    function fitCanvas(ratio) {
+        const room = { width: Math.floor(window.screen.width * ratio), height: Math.floor(window.screen.height * ratio) };
+        const display = placementIn(room, ratio);
+        const width = Math.max(canvas.width, placed.width, display.width);
+        const height = Math.max(canvas.height, placed.height, display.height);
+        if (width === canvas.width && height === canvas.height) return;
+        canvas.width = width;
+        canvas.height = height;
+    }
+
     // The frame as the canvas shows it: scaled by the program's module.
     function drawFrame() {
         if (!ready || !placed) return;
         const start = performance.now();
+        fitCanvas(placed.ratio);
+        const fitted = performance.now();
         const at = window.Module._lorpavin_draw(placed.width, placed.height);
         if (!at) return;
         const scaled = performance.now();
         const pixels = new Uint8ClampedArray(window.Module.HEAPU8.buffer, at, placed.width * placed.height * 4);
         context.putImageData(new ImageData(pixels, placed.width, placed.height), 0, 0);
         page.draws++;
-        page.lastDraw = { scale: scaled - start, put: performance.now() - scaled };
+        page.lastDraw = { canvas: fitted - start, scale: scaled - fitted, put: performance.now() - scaled };
     }
 
     // The keys arranged and the canvas placed for the page's size; redrawn
@@ -172,11 +191,7 @@
         textLayer.style.height = frame.height + "px";
         textLayer.style.transform = `translate(${next.left / ratio}px, ${next.top / ratio}px) ` +
                                     `scale(${next.shownWidth / frame.width / ratio}, ${next.shownHeight / frame.height / ratio})`;
-        if (resized) {
-            canvas.width = next.width;
-            canvas.height = next.height;
-            drawFrame();
-        }
+        if (resized) drawFrame();
     }
 
     // The text layer: one element per row of 16 screen pixels, in reading

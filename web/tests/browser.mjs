@@ -186,11 +186,13 @@ export class Session {
         return toColourNumbers(width, height, bytes);
     }
 
-    // The canvas's own pixels, red, green, blue and opacity bytes.
+    // The canvas's pixels that the page shows, red, green, blue and opacity
+    // bytes: its top left part of the size of its box (it is shown a pixel a
+    // CSS pixel, not fitted to the box, before its transform).
     canvas() {
         return this.image(() => {
             const canvas = document.getElementById("screen");
-            return canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+            return canvas.getContext("2d").getImageData(0, 0, canvas.clientWidth, canvas.clientHeight);
         });
     }
 

@@ -460,6 +460,8 @@ function geometry(session) {
         return {
             ratio: window.devicePixelRatio, canvas: box(canvas), stage: box(document.getElementById("stage")),
             backing: { width: canvas.width, height: canvas.height },
+            shown: { width: canvas.clientWidth, height: canvas.clientHeight },
+            fit: [getComputedStyle(canvas).objectFit, getComputedStyle(canvas).objectPosition],
             keys: keys.hidden ? [] : [...keys.querySelectorAll("button")].map(box),
             rendering: getComputedStyle(canvas).imageRendering,
             background: getComputedStyle(document.body).backgroundColor,
@@ -515,9 +517,13 @@ async function checkLayout(session, { name, viewport, keys, whole }, expected) {
         assert.ok(Math.abs(at * ratio - Math.round(at * ratio)) <= ratio / 64 + 1e-6,
                   `${name}: the ${what} at ${at * ratio} device pixels`);
     }
-    assert.deepEqual(g.backing, { width: Math.round(canvas.width * ratio), height: Math.round(canvas.height * ratio) },
+    // The canvas may hold more pixels than it shows: the top left part of
+    // the size of its box, unscaled.
+    assert.deepEqual(g.fit, ["none", "0px 0px"], `${name}: the canvas is scaled to its box, not shown a pixel a CSS pixel`);
+    assert.ok(g.backing.width >= g.shown.width && g.backing.height >= g.shown.height, `${name}: the canvas is smaller than its box`);
+    assert.deepEqual(g.shown, { width: Math.round(canvas.width * ratio), height: Math.round(canvas.height * ratio) },
                      `${name}: the canvas does not have a pixel a device pixel`);
-    if (whole) assert.deepEqual(g.backing, { width: 640 * whole, height: 480 * whole }, `${name}: not a whole scale`);
+    if (whole) assert.deepEqual(g.shown, { width: 640 * whole, height: 480 * whole }, `${name}: not a whole scale`);
     assert.equal(g.rendering, "pixelated");
     assert.equal(g.background, "rgb(0, 0, 0)");
     assert.equal(g.touchAction, "none");
@@ -564,7 +570,7 @@ test("the canvas is shown a pixel a device pixel; an unchanged size draws nothin
     const expected = replay.run("darnepok", []).pixels;
     for (const c of [layoutCases[2], layoutCases[5], layoutCases[0]]) {
         await checkLayout(s, c, expected);
-        const { canvas, ratio } = await geometry(s);
+        const { canvas, stage, ratio } = await geometry(s);
         // The whole window as the display shows it, in device pixels.
         const seen = decodePng(Buffer.from(await s.page.screenshot({ type: "png" })));
         const drawn = await s.canvas();
@@ -577,6 +583,17 @@ test("the canvas is shown a pixel a device pixel; an unchanged size draws nothin
             }
         }
         assert.equal(differ, 0, `${c.name}: ${differ / 4} pixels on the display differ from the canvas (ratio ${ratio})`);
+        // Round it, the stage is black: nothing of the canvas's other pixels
+        // (an earlier, larger picture) shows.
+        let lit = 0;
+        for (let y = Math.ceil(stage.y * ratio); y < Math.floor((stage.y + stage.height) * ratio); y++) {
+            for (let x = Math.ceil(stage.x * ratio); x < Math.floor((stage.x + stage.width) * ratio); x++) {
+                if (x >= left && x < left + drawn.width && y >= top && y < top + drawn.height) continue;
+                const at = (y * seen.width + x) * 4;
+                if (seen.bytes[at] || seen.bytes[at + 1] || seen.bytes[at + 2]) lit++;
+            }
+        }
+        assert.equal(lit, 0, `${c.name}: ${lit} pixels round the screen are not black`);
     }
     const draws = await s.page.evaluate(() => lorpavin.draws);
     await s.page.setViewport(layoutCases[0].viewport);
@@ -585,7 +602,7 @@ test("the canvas is shown a pixel a device pixel; an unchanged size draws nothin
     assert.equal(await s.page.evaluate(() => lorpavin.draws), draws, "the same size was drawn again");
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
-});
+}, everyEngine);
 
 test("a tap-only walk through the data screen gives the keyboard's result", async (browser) => {
     const s = await Session.open(browser, site, "quovelin", { viewport: layoutCases[3].viewport });

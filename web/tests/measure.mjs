@@ -245,9 +245,10 @@ for (const program of cpuOnly || openOnly ? [] : programs) {
                    `${spread(final)}, ${ratio(final, floor)}; ${count(frames)}`, spread(floor)]);
     }
 }
-// A redraw at a new window size: the frame scaled sharply by the module, then
-// put on the canvas, at 1920 x 1080 and one pixel lower in turn; the
-// canvas's own putImageData of the scaled picture is the floor.
+// A redraw at a new window size: the canvas made large enough where it is
+// not, the frame scaled sharply by the module, then put on the canvas, at
+// 1920 x 1080 and one pixel lower in turn; the canvas's own putImageData of
+// the scaled picture is the floor.
 async function redraws(browser, program) {
     const page = await open(browser, pageFile(program));
     const scale = [], put = [], total = [];
@@ -257,16 +258,20 @@ async function redraws(browser, program) {
         const draw = await page.evaluate(() => lorpavin.lastDraw);
         scale.push(draw.scale);
         put.push(draw.put);
-        total.push(draw.scale + draw.put);
+        total.push(draw.canvas + draw.scale + draw.put);
     }
-    const size = await page.evaluate(() => [document.getElementById("screen").width, document.getElementById("screen").height]);
+    const size = await page.evaluate(() => {
+        const canvas = document.getElementById("screen");
+        return { shown: [canvas.clientWidth, canvas.clientHeight], own: [canvas.width, canvas.height] };
+    });
     await page.close();
     return { scale, put, total, size };
 }
 for (const program of cpuOnly || openOnly ? [] : programs) {
     const { scale, put, total, size } = await redraws(browser, program);
-    rows.push([`${program}: redraw at a new window size, 1920 x 1080 (canvas ${size.join(" x ")}): sharp scaling + ` +
-               "putImageData, the scaling alone", `${spread(total)}, ${ratio(total, put)}; ${spread(scale)}`, spread(put)]);
+    rows.push([`${program}: redraw at a new window size, 1920 x 1080 (picture ${size.shown.join(" x ")} on a canvas of ` +
+               `${size.own.join(" x ")}): the canvas made larger where needed + sharp scaling + putImageData, the scaling alone`,
+               `${spread(total)}, ${ratio(total, put)}; ${spread(scale)}`, spread(put)]);
 }
 await closeBrowser(browser);
 const seconds = Number(process.env.LORPAVIN_IDLE_SECONDS || 20);
