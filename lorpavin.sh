@@ -177,23 +177,28 @@ arm64() {  # package|test
     cmake --build --preset release -j "$jobs" --target lorpavin-replay lorpavin-icon
     local host_tools=(-DLORPAVIN_HOST_REPLAY="$PWD/$native/tools/lorpavin-replay"
                       -DLORPAVIN_HOST_ICON="$PWD/$native/tools/lorpavin-icon")
-    cmake --preset arm64 "${host_tools[@]}" >/dev/null
-    cmake --build --preset arm64 -j "$jobs"
+    # To be tested, the build has the tests too (arm64-test, the same folder
+    # and the same programs): one build makes the package and runs the tests.
+    local preset=arm64
+    [ "$command" = test ] && preset=arm64-test
+    cmake --preset "$preset" "${host_tools[@]}" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
     (cd build-arm64 && cpack -G DEB >/dev/null)
     package=build-arm64/lorpavin_${version}_arm64.deb
     echo "package: $package"
     [ "$command" = test ] || return 0
     # The unit tests and the window tests, built for arm64, through qemu-user.
-    cmake --preset arm64-test "${host_tools[@]}" >/dev/null
-    cmake --build --preset arm64-test -j "$jobs"
-    ctest --preset arm64-test -j "$jobs"
+    # The window scripts mostly wait on their X servers: more tests run at
+    # once than there are cores.
+    ctest --preset arm64-test -j "$((jobs + 4))"
     # The package as a user gets it, its programs through qemu-user, against
-    # the native replay tool; the arm64 replay tool and number probe against
-    # the native ones (in the native test build).
+    # the native replay tool; the arm64 replay tool against the native
+    # release build's, the arm64 number probe against the native test build's.
     local qemu=(qemu-aarch64-static -L "$PWD/build-arm64/root")
     bash tests/package_test.sh "$package" "$version" build-arm64 "$native/tools/lorpavin-replay" \
-        build-arm64-test/data/emulated/window_probe arm64 "${qemu[@]}"
-    cmake --preset test -DLORPAVIN_ARM64_DIR="$PWD/build-arm64" -DLORPAVIN_ARM64_TEST_DIR="$PWD/build-arm64-test" >/dev/null
+        build-arm64/data/emulated/window_probe arm64 "${qemu[@]}"
+    cmake --preset test -DLORPAVIN_ARM64_DIR="$PWD/build-arm64" \
+        -DLORPAVIN_ARM64_NATIVE_REPLAY="$PWD/$native/tools/lorpavin-replay" >/dev/null
     cmake --build --preset test -j "$jobs" --target arm64_differential_test
     ctest --preset test -j "$jobs" -R '^arm64[.]'
     bash tests/arm64_bad_input_test.sh
@@ -241,7 +246,7 @@ case "${1:-}" in
                 ;;
         esac
         run_quiet_step configure cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$soft_dir" \
-            -DLORPAVIN_ARM64_DIR= -DLORPAVIN_ARM64_TEST_DIR=
+            -DLORPAVIN_ARM64_DIR=
         run_step build cmake --build --preset test -j "$jobs"
         # The window tests mostly wait on their X server: two more tests run
         # at once than there are cores.

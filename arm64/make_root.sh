@@ -50,21 +50,30 @@ find "$root/lib" "$root/usr" -type l -lname '/*' | while read -r link; do
 done
 
 # The database: each package's status entry, its file list (with the root
-# in front), and its symbols and shlibs files.
-mkdir -p "$db/info" "$db/updates" "$db/triggers"
+# in front), and its symbols and shlibs files. Each package is read twice, its
+# files and its control part: a few packages at a time, one batch a core.
+mkdir -p "$db/info" "$db/updates" "$db/triggers" "$db/entries"
 printf "amd64\narm64\n" >"$db/arch"
-: >"$db/status"
-control=$(mktemp -d)
-trap 'rm -rf "$control"' EXIT
-for deb in "$root"/var/cache/apt/archives/*.deb; do
-    package=$(dpkg-deb -f "$deb" Package)
-    { dpkg-deb -f "$deb" | sed '1a Status: install ok installed'; echo; } >>"$db/status"
-    dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n "s|^\./\(.*[^/]\)/*\$|$root/\1|p" >"$db/info/$package.list"
-    rm -rf "${control:?}"/*
-    dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$control"
-    for file in shlibs symbols; do
-        [ -f "$control/$file" ] && cp "$control/$file" "$db/info/$package.$file"
+record() {  # DEB...
+    local deb package control
+    for deb in "$@"; do
+        package=$(dpkg-deb -f "$deb" Package)
+        { dpkg-deb -f "$deb" | sed '1a Status: install ok installed'; echo; } >"$db/entries/$package"
+        dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n "s|^\./\(.*[^/]\)/*\$|$root/\1|p" >"$db/info/$package.list"
+        control=$db/entries/$package.control
+        mkdir "$control"
+        dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$control"
+        for file in shlibs symbols; do
+            [ -f "$control/$file" ] && cp "$control/$file" "$db/info/$package.$file"
+        done
+        rm -rf "$control"
     done
-done
+}
+export -f record
+export root db
+find "$root/var/cache/apt/archives" -name '*.deb' -print0 | sort -z |
+    xargs -0 -n 16 -P "$(nproc)" bash -euo pipefail -c 'record "$@"' record
+cat "$db"/entries/* >"$db/status"
+rm -rf "$db/entries"
 rm -f "$root"/var/cache/apt/archives/*.deb
 echo "$stamp" >"$root/.made"

@@ -10,15 +10,21 @@ fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Every program of PATH but qemu-aarch64-static.
+# Every program of PATH but qemu-aarch64-static, the first of each name,
+# linked by one ln (thousands of them: a process for each takes seconds).
 mkdir "$work/bin"
 IFS=: read -ra folders <<<"$PATH"
+declare -A seen=()
+programs=()
 for folder in "${folders[@]}"; do
     for program in "$folder"/*; do
-        name=$(basename "$program")
-        [ "$name" = qemu-aarch64-static ] || [ -e "$work/bin/$name" ] || ln -s "$program" "$work/bin/$name"
+        name=${program##*/}
+        [ -e "$program" ] && [ "$name" != qemu-aarch64-static ] && [ -z "${seen[$name]:-}" ] || continue
+        seen[$name]=1
+        programs+=("$program")
     done
 done
+ln -s -t "$work/bin" "${programs[@]}"
 PATH="$work/bin" ./lorpavin.sh test --arch arm64 >"$work/out" 2>&1
 status=$?
 [ "$status" -ne 0 ] || fail "without qemu-aarch64-static the status is 0"
