@@ -278,7 +278,8 @@ case "${1:-}" in
         # Only x86 compilers have -mlong-double-64: elsewhere long double is not
         # the x87 format to begin with, and the test build itself is that test.
         # It builds beside the WebAssembly build and the test build, which keep
-        # the cores busy while it waits on its one-after-another targets.
+        # the cores busy while it waits on its one-after-another targets; so
+        # do the fuzz targets (clang's libFuzzer; only they are built there).
         soft_dir=""
         case "$(uname -m)" in
             x86_64 | i?86)
@@ -286,20 +287,19 @@ case "${1:-}" in
                 soft_dir=$PWD/build-soft
                 ;;
         esac
+        start_beside fuzz_build
         # The tests compare the native build with the WebAssembly one.
         run_step wasm build_wasm wasm_checks quovelin_page darnepok_page
         run_quiet_step configure cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$soft_dir" \
             -DLORPAVIN_ARM64_DIR= -DLORPAVIN_ARM64_TEST_DIR=
         run_step build cmake --build --preset test -j "$jobs"
         [ -z "$soft_dir" ] || wait_beside soft_steps soft-build soft
-        # The fuzz targets (clang's libFuzzer; only they are built in the fuzz
-        # build) and then the package build, at the lowest priority, on what
-        # the tests leave idle.
-        start_beside fuzz_build nice
+        wait_beside fuzz_build fuzz-build
         # The window tests mostly wait on their X server: two more tests run
         # at once than there are cores.
         run_step ctest ctest --preset test -j "$((jobs + 2))"
-        wait_beside fuzz_build fuzz-build
+        # The package build at the lowest priority, on what the browser tests
+        # leave idle.
         start_beside package_build nice
         # The fuzz targets, one at a time beside the browser tests, which mostly
         # wait: each runs for a bounded time (20 s; tools/fuzz.sh runs them
