@@ -115,9 +115,48 @@ run_quiet_step() {  # STEP COMMAND...
 report_failed_step() {
     local status=$?
     [ "$status" -ne 0 ] && [ -n "$step" ] && echo "lorpavin.sh: the step '$step' failed (status $status); its log: $step_log" >&2
+    [ "$BASHPID" != "$$" ] || end_beside
     return "$status"
 }
 trap report_failed_step EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Steps that run beside the others: a function of steps in the background,
+# in a process group of its own that ends with the script. Each step's
+# output goes to its log alone, shown when the function is waited for; a
+# failing step names itself with its log as it fails.
+declare -A beside_pid=()
+start_beside() {  # FUNCTION [nice]: nice runs it at the lowest priority
+    set -m
+    (
+        trap report_failed_step EXIT
+        if [ "${2:-}" = nice ]; then renice -n 19 -p "$BASHPID" >/dev/null; fi
+        "$1"
+    ) &
+    set +m
+    beside_pid[$1]=$!
+}
+beside_step() {  # STEP COMMAND...
+    step=$1
+    step_log=build-logs/$1.log
+    shift
+    mkdir -p build-logs
+    "$@" >"$step_log" 2>&1
+    step=""
+}
+wait_beside() {  # FUNCTION STEP...: its steps' logs
+    local status=0 s
+    wait "${beside_pid[$1]}" || status=$?
+    unset "beside_pid[$1]"
+    shift
+    for s in "$@"; do [ ! -f "build-logs/$s.log" ] || cat "build-logs/$s.log"; done
+    return "$status"
+}
+end_beside() {
+    local pid
+    for pid in "${beside_pid[@]}"; do kill -- -"$pid" 2>/dev/null || true; done
+}
 
 usage() {  # the comment at the top of this file
     sed -n '2,/^$/s/^# \{0,1\}//p' "$0"
@@ -212,6 +251,21 @@ installed_versions() {  # package:architecture version, sorted
     dpkg-query -W -f '${db:Status-Abbrev} ${Package}:${Architecture} ${Version}\n' | awk '$1 == "ii" { print $2, $3 }' | sort
 }
 
+# The steps of `test` that run beside the others.
+soft_steps() {
+    beside_step soft-build build soft
+    beside_step soft ctest --preset soft -j "$jobs"
+}
+fuzz_build() {
+    beside_step fuzz-build build fuzz
+}
+fuzz_steps() {
+    beside_step fuzz ctest --preset fuzz -j 1
+}
+package_build() {
+    beside_step package make_package
+}
+
 case "${1:-}" in
     run)
         program=${2:-}
@@ -229,39 +283,48 @@ case "${1:-}" in
         if [ "${2:-}" = --arch ] && [ "${3:-}" = arm64 ]; then arm64 test; exit; fi
         deps test
         run_step format tools/check_format.sh
-        # The tests compare the native build with the WebAssembly one.
-        run_step wasm build_wasm wasm_checks
-        run_step pages build_pages
         # The soft build: the number model on the software x87 format, with a
         # 64-bit long double and no 128-bit integer type. Its number tests run
         # here; the test build compares its replay tool with the native one.
         # Only x86 compilers have -mlong-double-64: elsewhere long double is not
         # the x87 format to begin with, and the test build itself is that test.
+        # It builds beside the WebAssembly build and the test build, which keep
+        # the cores busy while it waits on its one-after-another targets; so
+        # do the fuzz targets (clang's libFuzzer; only they are built there).
         soft_dir=""
         case "$(uname -m)" in
             x86_64 | i?86)
-                run_step soft-build build soft
-                run_step soft ctest --preset soft -j "$jobs"
+                start_beside soft_steps
                 soft_dir=$PWD/build-soft
                 ;;
         esac
+        start_beside fuzz_build
+        # The tests compare the native build with the WebAssembly one.
+        run_step wasm build_wasm wasm_checks
+        run_step pages build_pages
         run_quiet_step configure cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$soft_dir" \
             -DLORPAVIN_ARM64_DIR=
         run_step build cmake --build --preset test -j "$jobs"
+        [ -z "$soft_dir" ] || wait_beside soft_steps soft-build soft
+        wait_beside fuzz_build fuzz-build
         # The window tests mostly wait on their X server: two more tests run
         # at once than there are cores.
         run_step ctest ctest --preset test -j "$((jobs + 2))"
-        # The fuzz targets need clang's libFuzzer; each runs for a bounded time
-        # (20 s; tools/fuzz.sh runs them longer). Only they are built here.
-        run_step fuzz-build build fuzz
-        run_step fuzz ctest --preset fuzz -j "$jobs"
-        # The Debian package, made as `package` makes it, checked as a user gets it.
-        run_step package make_package
-        run_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
+        # The package build at the lowest priority, on what the browser tests
+        # leave idle.
+        start_beside package_build nice
+        # The fuzz targets, one at a time beside the browser tests, which mostly
+        # wait: each runs for a bounded time (20 s; tools/fuzz.sh runs them
+        # longer).
+        start_beside fuzz_steps
         # The web pages in headless Chromium, Firefox ESR and WebKitGTK, against
         # the test build's replay tool and the desktop window's scaling.
         run_step site web/make_site.sh build-test build-wasm-pages build-web/site
         run_step browser web/tests/run.sh build-test build-web/site
+        wait_beside fuzz_steps fuzz
+        # The Debian package, made as `package` makes it, checked as a user gets it.
+        wait_beside package_build package
+        run_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
         ;;
     bench)
         deps bench
