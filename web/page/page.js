@@ -787,6 +787,12 @@
         window.Module = instance;
         lorpavinProgram(instance).catch(cannotStart);
     }
-    compiled.then(startProgram, cannotStart);
+    // The first run starts as soon as the module's script after this one has
+    // run: its runtime is set up while the module compiles, and the instance
+    // waits for the compiled module (instantiateWasm).
+    queueMicrotask(startProgram);
+    // The page is read: laid out now, while the module compiles, the first
+    // frame's placement finds the layout done.
+    stage.getBoundingClientRect();
     window.lorpavin = page;
 })();
