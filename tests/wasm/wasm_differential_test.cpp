@@ -453,6 +453,14 @@ std::string probe_input() {
     return input;
 }
 
+// A ten-byte operand as the number probe reads it: SSSS:MMMMMMMMMMMMMMMM.
+std::string operand_text(std::uint16_t sign_exponent, std::uint64_t significand) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04x:%016llx", sign_exponent,
+                  static_cast<unsigned long long>(significand));
+    return text;
+}
+
 // Ten bytes of the x87 format over all its exponents, denormals and the ends
 // of the float and double ranges, with runs of ones and zeros.
 std::string x87_operand(Writer& writer) {
@@ -469,10 +477,7 @@ std::string x87_operand(Writer& writer) {
         significand |= 1ULL << 63;
     }
     if (exponent == 0x7fff && writer.pick(2)) significand = 1ULL << 63;  // infinity
-    char text[32];
-    std::snprintf(text, sizeof text, "%04x:%016llx", (writer.pick(2) ? 0x8000 : 0) | exponent,
-                  static_cast<unsigned long long>(significand));
-    return text;
+    return operand_text(static_cast<std::uint16_t>((writer.pick(2) ? 0x8000 : 0) | exponent), significand);
 }
 
 // An angle of up to about 2 radians, as the programs give sin and cos.
@@ -482,10 +487,7 @@ std::string angle_operand(Writer& writer) {
     std::uint16_t sign_exponent = 0;
     std::memcpy(&significand, &angle, 8);
     std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&angle) + 8, 2);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04x:%016llx", sign_exponent,
-                  static_cast<unsigned long long>(significand));
-    return text;
+    return operand_text(sign_exponent, significand);
 }
 
 std::string extended_probe_input() {
