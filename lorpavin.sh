@@ -314,8 +314,8 @@ case "${1:-}" in
         # leave idle.
         start_beside package_build nice
         # The fuzz targets, one at a time beside the browser tests, which mostly
-        # wait: each runs for a bounded time (20 s; tools/fuzz.sh runs them
-        # longer).
+        # wait: each runs a fixed number of inputs (tests/fuzz/CMakeLists.txt;
+        # tools/fuzz.sh runs them for a time).
         start_beside fuzz_steps
         # The web pages in headless Chromium, Firefox ESR and WebKitGTK, against
         # the test build's replay tool and the desktop window's scaling.
