@@ -78,7 +78,7 @@ const statusLine = (session) => session.page.$eval("#status", (status) => status
 // The settings file the program reads when it next reads its settings.
 async function settingsInPlace(session) {
     const base64 = await session.page.evaluate(() => {
-        const bytes = Module.FS.readFile("/quovelin.dat");
+        const bytes = Module.lorpavinFiles.get("quovelin.dat");
         let text = "";
         for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
         return btoa(text);
@@ -391,7 +391,7 @@ test("bad settings files are read as the program reads them, the report also in 
 test("a new start after a run that ended on the way runs in a new instance: nothing of the old run is left",
      async (browser) => {
     const s = await Session.open(browser, site, "quovelin");
-    const openFiles = () => s.page.evaluate(() => Module.FS.streams.filter((f) => f && f.fd > 2).map((f) => f.path));
+    const openFiles = () => s.page.evaluate(() => Module.lorpavinOpenFiles());
     const steps = [["motion page", "1"], ["menu again", " "], ["data screen", "3"],
                    ["data screen with a typed quay height", "1", "7", ".", "5", "Enter"], ["menu from the data screen", "Escape"]];
     const walk = async (run) => {
