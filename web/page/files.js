@@ -202,7 +202,7 @@ mergeInto(LibraryManager.library, {
                     line.push(byte);
                     continue;
                 }
-                (fd === 1 ? console.log : console.error)(UTF8ArrayToString(line, 0));
+                (fd === 1 ? console.log : console.error)(new TextDecoder().decode(new Uint8Array(line)));
                 line.length = 0;
             }
             count += length;
