@@ -571,13 +571,13 @@
     let waitingSettings = null;
     // The settings file in place of the shipped one, for each new instance.
     let settingsInPlace = null;
-    const writeSettings = () => {
-        if (settingsInPlace) window.Module.FS.writeFile("/quovelin.dat", new Uint8Array(settingsInPlace.contents));
+    const writeSettings = (files) => {
+        if (settingsInPlace) files.set("quovelin.dat", new Uint8Array(settingsInPlace.contents));
     };
     function placeSettings(settings) {
         const { name, contents, source = "file" } = settings;
         settingsInPlace = settings;
-        writeSettings();
+        writeSettings(window.Module.lorpavinFiles);
         status.textContent = `quovelin.dat: ${name} (${contents.byteLength} bytes)`;
         // The address carries a link's settings only while they are in place.
         if (source !== "link" && settingsFromLink(location.hash)) history.replaceState(null, "", location.pathname + location.search);
@@ -685,7 +685,7 @@
         copyLink.addEventListener("click", () => {
             copyLink.blur();
             if (!ready) return;
-            const link = linkOfSettings(window.Module.FS.readFile("/quovelin.dat"));
+            const link = linkOfSettings(window.Module.lorpavinFiles.get("quovelin.dat"));
             // The address shows the link too, for a browser that does not let the page copy.
             history.replaceState(null, "", link.slice(link.indexOf("#")));
             const copied = () => {
@@ -749,30 +749,35 @@
     }
     joinSite();
 
-    // The program's files (base64), written into each instance's file system
-    // before it starts, the settings file in place after them.
+    // The program's files (base64), decoded once: each instance's files
+    // (page/files.js) start as these, the settings file in place of the
+    // shipped one. The programs never change a file's bytes.
     const files = JSON.parse(document.getElementById("files").textContent);
+    const decodedFiles = new Map();
+    function filesOfInstance() {
+        if (decodedFiles.size === 0) {
+            for (const [name, text] of Object.entries(files)) decodedFiles.set(name, fromBase64(text));
+        }
+        const instanceFiles = new Map(decodedFiles);
+        writeSettings(instanceFiles);
+        return instanceFiles;
+    }
     const cannotStart = (error) => {
         status.textContent = `Het programma is niet te starten (${error})`;
         console.error(error);
     };
-    // A run of the program: a new instance of the compiled module, with a
-    // file system and memory of its own (window.Module while it runs). The
+    // A run of the program: a new instance of the compiled module, with
+    // files and memory of its own (window.Module while it runs). The
     // module's script (lorpavinProgram) follows this one.
     function startProgram() {
         const instance = {
             lorpavinPage: page,
+            lorpavinFiles: filesOfInstance(),
             instantiateWasm(imports, receive) {
                 compiled.then((module) => WebAssembly.instantiate(module, imports).then((made) => receive(made, module)))
                     .catch(cannotStart);
                 return {};
             },
-            preRun: [
-                () => {
-                    for (const [name, text] of Object.entries(files)) instance.FS.writeFile("/" + name, fromBase64(text));
-                    writeSettings();
-                },
-            ],
             onRuntimeInitialized: () => {
                 ready = true;
                 if (page.runtimeReady === null) page.runtimeReady = performance.now();

@@ -232,12 +232,13 @@ export class Replay {
         this.work = fs.mkdtempSync(path.join(os.tmpdir(), "lorpavin-replay-"));
     }
 
-    // A folder with the program's files, quovelin.dat replaced by settings
-    // (bytes) when given, or left out when settings is null.
-    folder(settings) {
+    // A folder with the program's files but those named in without,
+    // quovelin.dat replaced by settings (bytes) when given, or left out when
+    // settings is null.
+    folder(settings, without = []) {
         const dir = fs.mkdtempSync(path.join(this.work, "dir-"));
         for (const name of ["quovelin.dat", "courier.pfn", "test.pfn"]) {
-            fs.copyFileSync(path.join(this.dataDir, name), path.join(dir, name));
+            if (!without.includes(name)) fs.copyFileSync(path.join(this.dataDir, name), path.join(dir, name));
         }
         if (settings !== undefined) {
             fs.rmSync(path.join(dir, "quovelin.dat"));
@@ -249,8 +250,9 @@ export class Replay {
     // The screen and text screen after keys (replay script tokens). With
     // waiting, the screen is the one the program shows as it waits for the
     // key after the last (a fatal report's wait ends the program after it).
-    run(program, keys, settings, { waiting = false } = {}) {
-        const dir = this.folder(settings);
+    // The files the run leaves in the folder, name -> bytes, are in files.
+    run(program, keys, settings, { waiting = false, without = [] } = {}) {
+        const dir = this.folder(settings, without);
         const raw = path.join(dir, "screen.raw");
         const script = waiting ? [...keys, `snap:${raw}`] : keys;
         const run = spawnSync(this.tool, [program, "--dir", dir, "--keys", script.join(" "), ...(waiting ? [] : ["--raw", raw])],
@@ -263,6 +265,8 @@ export class Replay {
             text: lines.slice(0, exitLine - 1).join("\n"),
             exit: lines[exitLine].slice(6),
             errors: run.stderr,
+            files: new Map(fs.readdirSync(dir).filter((name) => !/^screen\./.test(name))
+                .map((name) => [name, fs.readFileSync(path.join(dir, name))])),
         };
         fs.rmSync(dir, { recursive: true, force: true });
         return result;

@@ -33,8 +33,8 @@ const asReplayKey = (key) => replayName[key] || key;
 // The canvas against the replay's screen. A fatal report on the graphics
 // screen is compared while the page waits for its key; the replay's script
 // ended that wait.
-async function expectScreen(session, keys, name, settings, { report = false } = {}) {
-    const expected = replay.run(session.program, keys.map(asReplayKey), settings, { waiting: report });
+async function expectScreen(session, keys, name, settings, { report = false, without = [] } = {}) {
+    const expected = replay.run(session.program, keys.map(asReplayKey), settings, { waiting: report, without });
     if (!report) assert.equal(expected.exit, "running", `${name}: the replay ended (${expected.exit})`);
     const why = difference(await session.screen(), expected.pixels);
     assert.equal(why, "", `${name}: ${why}`);
@@ -44,8 +44,8 @@ async function expectScreen(session, keys, name, settings, { report = false } = 
 // The text screen: the page's canvas read back cell by cell against the text
 // the replay wrote; the program has ended unless it still waits, as its fatal
 // report does, for a key.
-async function expectTextScreen(session, keys, name, settings, { waiting = false } = {}) {
-    const expected = replay.run(session.program, keys.map(asReplayKey), settings);
+async function expectTextScreen(session, keys, name, settings, { waiting = false, without = [] } = {}) {
+    const expected = replay.run(session.program, keys.map(asReplayKey), settings, { without });
     assert.notEqual(expected.exit, "running", `${name}: the replay still runs`);
     assert.equal(await session.running(), waiting, `${name}: the page's program ${waiting ? "ended" : "still runs"}`);
     let text = expected.text;
@@ -53,6 +53,30 @@ async function expectTextScreen(session, keys, name, settings, { waiting = false
     if (waiting) text = text.replace(/\n$/, "");
     const rows = terminalRows(text);
     assert.deepEqual(font.read(await session.screen()), rows.concat(Array(25 - rows.length).fill("")), name);
+}
+
+// What the program shows after keys, against the replay's: its pages, or its
+// fatal report (on the graphics screen or the text screen), whose key then
+// ends the program; the report's line also in the console. The replay's run.
+async function expectPagesOrReport(session, keys, name, settings, { without = [] } = {}) {
+    const expected = replay.run(session.program, keys.map(asReplayKey), settings, { without });
+    const { width, height } = await session.screen();
+    assert.equal(width, 640);
+    if (height === 480) {
+        const report = expected.exit !== "running";
+        await expectScreen(session, keys, `${name}: the screen`, settings, { report, without });
+        if (report) {
+            await session.press("Enter");
+            assert.equal(await session.running(), false, `${name}: the report's key did not end the program`);
+        }
+    } else {
+        await expectTextScreen(session, keys, `${name}: the report on the text screen`, settings, { waiting: true, without });
+        await session.press("Enter");
+        await expectTextScreen(session, keys, `${name}: the program's end`, settings, { without });
+    }
+    const report = `${expected.text}\n${expected.errors}`.split("\n").filter((line) => / in module [A-Z]+ at /.test(line));
+    assert.deepEqual(session.consoleErrors, [...new Set(report)], `${name}: the console`);
+    return expected;
 }
 
 // A settings file dropped on the page, as a file dragged from the desktop is.
@@ -78,7 +102,7 @@ const statusLine = (session) => session.page.$eval("#status", (status) => status
 // The settings file the program reads when it next reads its settings.
 async function settingsInPlace(session) {
     const base64 = await session.page.evaluate(() => {
-        const bytes = Module.FS.readFile("/quovelin.dat");
+        const bytes = Module.lorpavinFiles.get("quovelin.dat");
         let text = "";
         for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
         return btoa(text);
@@ -360,25 +384,7 @@ test("bad settings files are read as the program reads them, the report also in 
         }
         await newStart(s);
         await s.press(...c.keys);
-        const expected = replay.run("quovelin", c.keys, settings);
-        const { width, height } = await s.screen();
-        assert.equal(width, 640);
-        if (height === 480) {
-            // On the graphics screen: the program's pages, or its fatal report,
-            // which waits for a key and then ends the program.
-            const report = expected.exit !== "running";
-            await expectScreen(s, c.keys, `${c.name}: the screen`, settings, { report });
-            if (report) {
-                await s.press("Enter");
-                assert.equal(await s.running(), false, `${c.name}: the report's key did not end the program`);
-            }
-        } else {
-            await expectTextScreen(s, c.keys, `${c.name}: the report on the text screen`, settings, { waiting: true });
-            await s.press("Enter");
-            await expectTextScreen(s, c.keys, `${c.name}: the program's end`, settings);
-        }
-        const report = `${expected.text}\n${expected.errors}`.split("\n").filter((line) => / in module QUOVELIN at /.test(line));
-        assert.deepEqual(s.consoleErrors, [...new Set(report)], `${c.name}: the console`);
+        await expectPagesOrReport(s, c.keys, c.name, settings);
         // The tab still answers, and a reload starts clean with the standard file.
         await s.page.reload();
         await s.settle(0);
@@ -388,10 +394,41 @@ test("bad settings files are read as the program reads them, the report also in 
     }
 });
 
+test("the page's files are the program's folder: an absent file gives the program's report or is made empty and " +
+     "stays, as in a folder; no file stays open", async (browser) => {
+    const cases = [
+        { program: "quovelin", without: [], keys: ["3", "5"] },
+        { program: "quovelin", without: ["quovelin.dat"], keys: [] },
+        { program: "quovelin", without: ["courier.pfn"], keys: ["1"] },
+        { program: "quovelin", without: ["quovelin.dat", "courier.pfn"], keys: [] },
+        { program: "darnepok", without: [], keys: ["ArrowRight", "ArrowRight"] },
+        { program: "darnepok", without: ["test.pfn"], keys: ["ArrowRight", "ArrowRight"] },
+    ];
+    for (const c of cases) {
+        const name = `${c.program} without ${c.without.join(" and ") || "no file"}`;
+        const s = await Session.open(browser, site, c.program, { started: false });
+        const names = await s.page.evaluate((gone) => {
+            const held = [...Module.lorpavinFiles.keys()];
+            for (const file of gone) Module.lorpavinFiles.delete(file);
+            return held;
+        }, c.without);
+        await s.start();
+        await s.press(...c.keys);
+        const expected = await expectPagesOrReport(s, c.keys, name, undefined, { without: c.without });
+        const files = await s.page.evaluate(() => Object.fromEntries(
+            [...Module.lorpavinFiles].map(([file, bytes]) => [file, btoa(String.fromCharCode(...bytes))])));
+        const left = Object.fromEntries(names.filter((file) => expected.files.has(file))
+            .map((file) => [file, expected.files.get(file).toString("base64")]));
+        assert.deepEqual(files, left, `${name}: the files left`);
+        assert.deepEqual(await s.page.evaluate(() => Module.lorpavinOpenFiles()), [], `${name}: files open`);
+        await s.close();
+    }
+});
+
 test("a new start after a run that ended on the way runs in a new instance: nothing of the old run is left",
      async (browser) => {
     const s = await Session.open(browser, site, "quovelin");
-    const openFiles = () => s.page.evaluate(() => Module.FS.streams.filter((f) => f && f.fd > 2).map((f) => f.path));
+    const openFiles = () => s.page.evaluate(() => Module.lorpavinOpenFiles());
     const steps = [["motion page", "1"], ["menu again", " "], ["data screen", "3"],
                    ["data screen with a typed quay height", "1", "7", ".", "5", "Enter"], ["menu from the data screen", "Escape"]];
     const walk = async (run) => {
