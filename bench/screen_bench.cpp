@@ -58,4 +58,18 @@ void BM_clear_screen(benchmark::State& state) {
 }
 BENCHMARK(BM_clear_screen);
 
+// A fill of most of the screen, as the programs' backgrounds are: the cleared
+// screen with a line across it, filled below the line.
+void BM_flood_fill_screen(benchmark::State& state) {
+    run_inside_program(state, [](benchmark::State& s) {
+        for (auto _ : s) {
+            screen::clear_screen();
+            screen::set_colour(1);
+            screen::draw_line(0, 16, 639, 16);
+            screen::flood_fill(100, 100, 3);
+        }
+    });
+}
+BENCHMARK(BM_flood_fill_screen);
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace scaling {
@@ -49,6 +50,20 @@ void scale_row(const std::uint8_t* row, const std::vector<AxisSample>& columns, 
     }
 }
 
+// Whether two picture rows hold the same bytes, compared eight at a time.
+bool same_row(const std::uint8_t* a, const std::uint8_t* b, int width) {
+    int x = 0;
+    for (; width - x >= 8; x += 8) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, a + x, sizeof wa);
+        std::memcpy(&wb, b + x, sizeof wb);
+        if (wa != wb) return false;
+    }
+    for (; x < width; ++x)
+        if (a[x] != b[x]) return false;
+    return true;
+}
+
 }  // namespace
 
 void scale_picture(const std::uint8_t* picture, int width, int height, const OutputColours& colours,
@@ -57,13 +72,23 @@ void scale_picture(const std::uint8_t* picture, int width, int height, const Out
     const std::vector<AxisSample> columns = axis_samples(width, output_width);
     const std::vector<AxisSample> rows = axis_samples(height, output_height);
     const auto across = static_cast<std::size_t>(output_width);
-    // The last two picture rows scaled across, by their row's parity.
+    // The last two picture rows scaled across, by their row's parity. Most
+    // rows of a screen are the row above them again: such a row is that
+    // row's copy, and the two blended give it again.
     std::vector<std::uint32_t> scaled(2 * across);
     int held[2] = {-1, -1};
+    bool same_as_above[2] = {false, false};
     auto scaled_row = [&](int y) {
         std::uint32_t* row = scaled.data() + static_cast<std::size_t>(y & 1) * across;
         if (held[y & 1] != y) {
-            scale_row(picture + static_cast<std::ptrdiff_t>(y) * width, columns, colours, row);
+            const std::uint8_t* pixels = picture + static_cast<std::ptrdiff_t>(y) * width;
+            const std::uint32_t* above = scaled.data() + static_cast<std::size_t>(~y & 1) * across;
+            same_as_above[y & 1] = y > 0 && held[~y & 1] == y - 1 && same_row(pixels - width, pixels, width);
+            if (same_as_above[y & 1]) {
+                std::memcpy(row, above, across * sizeof(std::uint32_t));
+            } else {
+                scale_row(pixels, columns, colours, row);
+            }
             held[y & 1] = y;
         }
         return row;
@@ -77,6 +102,10 @@ void scale_picture(const std::uint8_t* picture, int width, int height, const Out
             continue;
         }
         const std::uint32_t* lower = scaled_row(r.first + 1);
+        if (same_as_above[(r.first + 1) & 1]) {
+            std::memcpy(out, upper, across * sizeof(std::uint32_t));
+            continue;
+        }
         for (std::size_t x = 0; x < across; ++x) out[x] = blend(upper[x], lower[x], r.weight);
     }
 }

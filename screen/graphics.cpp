@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,40 @@ void draw_unclipped(int x1, int y1, int a, int b, bool x_major, int y_step, int 
     }
     walk_line(x1, y1, a, b, x_major, y_step,
               [&](int x, int y) { screen[static_cast<std::size_t>(y * screen_width + x)] = c; });
+}
+
+// The fill's scans of a row, a word of eight pixels at a time where they can.
+using Word = std::uint64_t;
+constexpr Word every_byte(std::uint8_t b) { return Word{0x0101010101010101u} * b; }
+Word word_at(const std::uint8_t* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+bool has_zero_byte(Word w) { return ((w - every_byte(1)) & ~w & every_byte(0x80)) != 0; }
+
+// The first i in [from, to) with line[i] == f, or to.
+int next_of(const std::uint8_t* line, int from, int to, std::uint8_t f) {
+    const Word fs = every_byte(f);
+    while (to - from >= 8 && !has_zero_byte(word_at(line + from) ^ fs)) from += 8;
+    while (from < to && line[from] != f) ++from;
+    return from;
+}
+
+// The first i in [from, to) with line[i] != f, or to.
+int next_not_of(const std::uint8_t* line, int from, int to, std::uint8_t f) {
+    const Word fs = every_byte(f);
+    while (to - from >= 8 && word_at(line + from) == fs) from += 8;
+    while (from < to && line[from] == f) ++from;
+    return from;
+}
+
+// The last i in [from, to) with line[i] == f, or from - 1.
+int last_of(const std::uint8_t* line, int from, int to, std::uint8_t f) {
+    const Word fs = every_byte(f);
+    while (to - from >= 8 && !has_zero_byte(word_at(line + to - 8) ^ fs)) to -= 8;
+    while (to > from && line[to - 1] != f) --to;
+    return to - 1;
 }
 
 void draw_clipped(int x1, int y1, int a, int b, bool x_major, int y_step, int colour) {
@@ -185,9 +220,8 @@ void flood_fill(float fx, float fy, int fill_colour) {
         pending.pop_back();
         std::uint8_t* line = row(y);
         if (line[x] == f) continue;
-        int left = x, right = x;
-        while (left > 0 && line[left - 1] != f) --left;
-        while (right < screen_width - 1 && line[right + 1] != f) ++right;
+        const int left = last_of(line, 0, x, f) + 1;
+        const int right = next_of(line, x + 1, screen_width, f) - 1;
         std::fill(line + left, line + right + 1, f);
         filled_left = std::min(filled_left, left);
         filled_right = std::max(filled_right, right);
@@ -195,13 +229,12 @@ void flood_fill(float fx, float fy, int fill_colour) {
         filled_bottom = std::max(filled_bottom, y);
         for (int ny : {y - 1, y + 1}) {
             if (ny < 0 || ny >= screen_height) continue;
+            // Each run of pixels not of colour f below or above the filled one.
             const std::uint8_t* next = row(ny);
-            bool in_run = false;
-            for (int i = left; i <= right; ++i) {
-                const bool open = next[i] != f;
-                if (open && !in_run) pending.emplace_back(i, ny);
-                in_run = open;
-            }
+            const int end = right + 1;
+            for (int i = next_not_of(next, left, end, f); i < end;
+                 i = next_not_of(next, next_of(next, i, end, f), end, f))
+                pending.emplace_back(i, ny);
         }
     }
     detail::area_filled(filled_left, filled_right, filled_top, filled_bottom, fill_colour);

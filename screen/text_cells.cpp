@@ -1,5 +1,7 @@
 // Text cells: the text window, the cursor, the colour and printing.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "screen/fatal_error.h"
@@ -32,16 +34,33 @@ void scroll_window() {
     detail::texts_scrolled(s.window_top, s.window_bottom);
 }
 
-// All 8 x 16 pixels of the cell: glyph pixels in the current colour, the rest 0.
+// Four pixels of a glyph row, left to right from the high bit of a half of
+// its byte: 0xFF where inked.
+using HalfRow = std::array<std::uint8_t, 4>;
+constexpr std::array<HalfRow, 16> ink_masks = [] {
+    std::array<HalfRow, 16> masks{};
+    for (int bits = 0; bits < 16; ++bits)
+        for (int x = 0; x < 4; ++x)
+            masks[static_cast<std::size_t>(bits)][static_cast<std::size_t>(x)] =
+                (bits >> (3 - x)) & 1 ? 0xFF : 0;
+    return masks;
+}();
+
+// All 8 x 16 pixels of the cell: glyph pixels in the current colour, the rest
+// 0, four at a time.
 void paint_cell(int row, int column, unsigned char code) {
-    auto& s = detail::state();
+    const std::uint32_t colour = 0x01010101u * static_cast<std::uint8_t>(detail::state().colour);
     const std::uint8_t* glyph = glyph_rows(code);
     std::uint8_t* cell = row_pixels(row) + (column - 1) * cell_width;
+    auto paint = [colour](std::uint8_t* to, int bits) {
+        std::uint32_t pixels;
+        std::memcpy(&pixels, ink_masks[static_cast<std::size_t>(bits)].data(), sizeof pixels);
+        pixels &= colour;
+        std::memcpy(to, &pixels, sizeof pixels);
+    };
     for (int y = 0; y < cell_height; ++y) {
-        for (int x = 0; x < cell_width; ++x) {
-            bool ink = (glyph[y] >> (7 - x)) & 1;
-            cell[y * screen_width + x] = ink ? static_cast<std::uint8_t>(s.colour) : 0;
-        }
+        paint(cell + y * screen_width, glyph[y] >> 4);
+        paint(cell + y * screen_width + 4, glyph[y] & 15);
     }
 }
 

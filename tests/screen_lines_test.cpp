@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "screen_model.h"
 #include "test_support.h"
@@ -120,6 +122,54 @@ TEST(Fill, PaintsTheWholeEmptyScreenAndStopsAtItsOwnColour) {
         screen::flood_fill(-1, 5, 4);  // outside: nothing
     });
     for (auto p : result.pixels) ASSERT_EQ(p, 3);
+}
+
+// The 4-connected region of pixels not of colour f round (x0, y0) repainted,
+// pixel by pixel.
+screen::Pixels model_fill(screen::Pixels pixels, int x0, int y0, int f) {
+    std::vector<std::pair<int, int>> pending{{x0, y0}};
+    while (!pending.empty()) {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        if (x < 0 || x >= screen_width || y < 0 || y >= screen_height || screen_model::at(pixels, x, y) == f)
+            continue;
+        pixels[screen_model::index(x, y)] = static_cast<std::uint8_t>(f);
+        pending.insert(pending.end(), {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}});
+    }
+    return pixels;
+}
+
+// Short rows of random colours, the fill colour among them, at every column:
+// the fill's runs start and end at every place within a row.
+TEST(Fill, RepaintsExactlyTheRegionRoundTheStartAmongScatteredRows) {
+    for (const int segments : {300, 3000, 12000}) {
+        SCOPED_TRACE(segments);
+        std::mt19937 random(static_cast<unsigned>(segments));
+        std::vector<Line> rows;
+        std::vector<int> colours;
+        for (int i = 0; i < segments; ++i) {
+            const int x = static_cast<int>(random() % screen_width),
+                      y = static_cast<int>(random() % screen_height);
+            rows.push_back({x, y, x + static_cast<int>(random() % 24), y});
+            colours.push_back(random() % 3 == 0 ? static_cast<int>(random() % 16) : 3);
+        }
+        auto scene = [&](bool fill) {
+            return testing_support::run_body([&, fill] {
+                       screen::set_graphics_mode();
+                       for (std::size_t i = 0; i < rows.size(); ++i) {
+                           screen::set_colour(colours[i]);
+                           const auto& [x1, y1, x2, y2] = rows[i];
+                           screen::draw_line(static_cast<float>(x1), static_cast<float>(y1),
+                                             static_cast<float>(x2), static_cast<float>(y2));
+                       }
+                       screen::set_colour(0);
+                       screen::plot_point(101, 100);
+                       if (fill) screen::flood_fill(101, 100, 3);
+                   })
+                .pixels;
+        };
+        EXPECT_EQ(screen_model::differences(scene(true), model_fill(scene(false), 101, 100, 3)), "");
+    }
 }
 
 }  // namespace

@@ -131,6 +131,25 @@ TEST(Printing, AGlyphRewritesItsWholeCell) {
     EXPECT_EQ(at(result.pixels, 24, 100), 12);
 }
 
+TEST(Printing, EveryCodeInEveryColourPaintsItsGlyph) {
+    std::string codes(256, ' ');
+    for (int code = 0; code < 256; ++code) codes[static_cast<std::size_t>(code)] = static_cast<char>(code);
+    for (int colour = 0; colour < 16; ++colour) {
+        SCOPED_TRACE(colour);
+        auto result = run_body([&codes, colour] {
+            cyan_screen();
+            screen::set_colour(colour);
+            screen::locate(2, 1);
+            screen::print_text(codes, false);
+        });
+        for (int code = 0; code < 256; ++code) {
+            EXPECT_TRUE(cell_shows(result.pixels, 2 + code / 80, 1 + code % 80,
+                                   static_cast<unsigned char>(code), colour))
+                << code;
+        }
+    }
+}
+
 TEST(Modes, ASecondGraphicsModeCallChangesNothing) {
     auto result = run_body([] {
         cyan_screen();

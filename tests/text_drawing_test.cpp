@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -151,6 +153,20 @@ TEST(DrawText, PositionBeyondTheWholeNumberRangeIsAnOverflow) {
     EXPECT_EQ(result.status, screen::fatal_exit_status);
     EXPECT_EQ(testing_support::mask_addresses(result.errors),
               testing_support::masked_report("Overflow", "TESTPROG"));
+}
+
+TEST(DrawText, InfinitePositionIsAnOverflowOnlyWhereThereIsInk) {
+    for (const auto& [text, x, y, status] : {std::tuple{"A", 0.0f, HUGE_VALF, screen::fatal_exit_status},
+                                             std::tuple{"  A", HUGE_VALF, 0.0f, screen::fatal_exit_status},
+                                             std::tuple{"   ", HUGE_VALF, HUGE_VALF, 0}}) {
+        SCOPED_TRACE(text);
+        const auto result = draw([text, x, y] { textdisplay::draw_text(text, x, y); }, "x");
+        EXPECT_EQ(result.status, status);
+        if (status != 0) {
+            EXPECT_EQ(testing_support::mask_addresses(result.errors),
+                      testing_support::masked_report("Overflow", "TESTPROG"));
+        }
+    }
 }
 
 TEST(DrawCentred, StartsInColumnFortyLessHalfTheLength) {

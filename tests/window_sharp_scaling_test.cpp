@@ -2,6 +2,7 @@
 // window's frame conversion: the same pixels at every size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -28,6 +29,25 @@ screen::Pixels random_screen() {
     screen::Pixels pixels{};
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>(random() % 7 == 0 ? random() : (i > 0 ? pixels[i - 1] : 0));
+    }
+    return pixels;
+}
+
+// Rows repeated as on the programs' screens: each row the row above it, or
+// that with one pixel changed (at any place), or with only junk in the high
+// bits changed, or a new row of random runs.
+screen::Pixels screen_of_repeated_rows() {
+    std::mt19937 random(23);
+    screen::Pixels pixels = random_screen();
+    for (int y = 1; y < screen_height; ++y) {
+        const auto row = static_cast<std::size_t>(y * screen_width);
+        const unsigned kind = random() % 8;
+        if (kind == 0) continue;
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row - screen_width), screen_width,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(row));
+        const std::size_t x = random() % screen_width;
+        if (kind == 1) pixels[row + x] = static_cast<std::uint8_t>(pixels[row + x] + 1 + random() % 15);
+        if (kind == 2) pixels[row + x] ^= 0x30;
     }
     return pixels;
 }
@@ -62,19 +82,21 @@ class SharpScaling : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(SharpScaling, WebPicturesEqualTheWindowsFrames) {
     const auto [name, width, height] = GetParam();
-    const screen::Pixels pixels = random_screen();
     const scaling::OutputColours colours = distinct_colours();
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::uint32_t> window(count, 0), web(count, 1);
-    window::convert_frame(pixels, colours, window.data(), width, {0, 0, width, height});
-    scaling::scale_picture(pixels.data(), screen_width, screen_height, colours, web.data(), width, height);
-    std::size_t differ = 0, first = count;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (window[i] == web[i]) continue;
-        if (differ++ == 0) first = i;
+    for (const screen::Pixels& pixels : {random_screen(), screen_of_repeated_rows()}) {
+        std::vector<std::uint32_t> window(count, 0), web(count, 1);
+        window::convert_frame(pixels, colours, window.data(), width, {0, 0, width, height});
+        scaling::scale_picture(pixels.data(), screen_width, screen_height, colours, web.data(), width,
+                               height);
+        std::size_t differ = 0, first = count;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (window[i] == web[i]) continue;
+            if (differ++ == 0) first = i;
+        }
+        EXPECT_EQ(differ, 0u) << name << ": first at (" << first % static_cast<std::size_t>(width) << ", "
+                              << first / static_cast<std::size_t>(width) << ")";
     }
-    EXPECT_EQ(differ, 0u) << name << ": first at (" << first % static_cast<std::size_t>(width) << ", "
-                          << first / static_cast<std::size_t>(width) << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SharpScaling, testing::ValuesIn(scale_cases),

@@ -14,7 +14,8 @@ namespace web {
 // colours are the canvas's pixels of the 16 colours.
 void keep_frame(const std::uint8_t* pixels, int width, int height, const scaling::OutputColours& colours);
 
-// The frame at its own size, four bytes a pixel (red, green, blue, opacity).
+// The frame at its own size, four bytes a pixel (red, green, blue, opacity),
+// made anew at each call.
 const std::uint32_t* frame_at_own_size();
 
 // The frame scaled to width x height canvas pixels; null for a size of no

@@ -40,9 +40,7 @@ enum PageAction {
 // The page's side: page.js puts its object on Module.lorpavinPage before the
 // program starts.
 // clang-format off
-EM_JS(void, page_show, (const std::uint32_t* rgba, int width, int height), {
-    Module.lorpavinPage.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-});
+EM_JS(void, page_show, (int width, int height), { Module.lorpavinPage.show(width, height); });
 // ms < 0: until a key or the page's start button.
 EM_ASYNC_JS(void, page_wait, (int ms, int idle), {
     await Module.lorpavinPage.wait(ms, idle);
@@ -191,7 +189,7 @@ void WebDisplay::present() {
 // Colour numbers, row by row, to the canvas.
 void WebDisplay::show(const std::uint8_t* pixels, int width, int height) {
     keep_frame(pixels, width, height, colours_);
-    page_show(frame_at_own_size(), width, height);
+    page_show(width, height);
 }
 
 // The page's text layer follows the screen's texts, and only when they change.

@@ -253,9 +253,8 @@
         keyTime: null,
         keyFrames: [],
 
-        // The screen's pixels, width x height, four bytes each (red, green,
-        // blue, opacity), in the program's memory.
-        show(rgba, width, height) {
+        // A new frame of width x height screen pixels (lorpavin_draw scales it).
+        show(width, height) {
             if (frame.width !== width || frame.height !== height) {
                 frame.width = width;
                 frame.height = height;
