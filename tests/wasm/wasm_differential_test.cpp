@@ -61,6 +61,15 @@ struct Outcome {
     std::map<std::string, std::string> files;
 };
 
+std::map<std::string, std::string> files_in(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "input.txt") files[name] = read_file(entry.path());
+    }
+    return files;
+}
+
 Outcome run(const std::string& command, const fs::path& folder, const std::string& input = "") {
     fs::create_directories(folder);
     std::string line = "cd " + shell_quoted(folder.string()) + " && " + command + " 2>&1";
@@ -76,24 +85,96 @@ Outcome run(const std::string& command, const fs::path& folder, const std::strin
         outcome.output.append(buffer, n);
     const int status = pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "input.txt") outcome.files[name] = read_file(entry.path());
-    }
+    outcome.files = files_in(folder);
     return outcome;
 }
 
-std::string native(const char* tool, const std::string& arguments) { return shell_quoted(tool) + arguments; }
+std::string quoted_words(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += " " + shell_quoted(word);
+    return line;
+}
+
+std::string native(const char* tool, const std::vector<std::string>& arguments = {}) {
+    return shell_quoted(tool) + quoted_words(arguments);
+}
+
+#ifdef LORPAVIN_NODE
+// The loader of emscripten 3.1.6 takes Node's own fetch for a browser's.
+const std::string node = shell_quoted(LORPAVIN_NODE) + " --no-experimental-fetch ";
+#endif
 
 // The other build's tools: run by Node for WebAssembly, directly otherwise.
-std::string other(const char* tool, const std::string& arguments) {
+std::string other(const char* tool, const std::vector<std::string>& arguments = {}) {
 #ifdef LORPAVIN_NODE
-    // The loader of emscripten 3.1.6 takes Node's own fetch for a browser's.
-    return shell_quoted(LORPAVIN_NODE) + " --no-experimental-fetch " + shell_quoted(tool) + arguments;
+    return node + shell_quoted(tool) + quoted_words(arguments);
 #else
-    return shell_quoted(tool) + arguments;
+    return shell_quoted(tool) + quoted_words(arguments);
 #endif
 }
+
+// A run of one of the other build's tools: its arguments and the folder it
+// runs in.
+struct ToolRun {
+    std::vector<std::string> arguments;
+    fs::path folder;
+};
+
+#ifdef LORPAVIN_NODE
+std::string json_string(const std::string& text) {
+    std::string json = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            json += escaped;
+        } else {
+            json += static_cast<char>(c);
+        }
+    }
+    return json + "\"";
+}
+
+// The runs of a tool by one Node process (run_cases.js): each a new instance
+// of the module compiled once. Each run's output and status are kept beside
+// its folder, FOLDER.output and FOLDER.status.
+std::vector<Outcome> other_runs(const char* tool, const std::vector<ToolRun>& runs, const fs::path& scratch) {
+    std::string list = "[";
+    for (const ToolRun& r : runs) {
+        list += list.size() > 1 ? ",\n" : "\n";
+        list += "{\"folder\": " + json_string(r.folder.string()) +
+                ", \"output\": " + json_string(r.folder.string() + ".output") +
+                ", \"status\": " + json_string(r.folder.string() + ".status") + ", \"arguments\": [";
+        for (std::size_t i = 0; i < r.arguments.size(); ++i)
+            list += (i ? ", " : "") + json_string(r.arguments[i]);
+        list += "]}";
+    }
+    std::ofstream(scratch / "cases.json", std::ios::binary) << list << "\n]\n";
+    const Outcome runner = run(node + shell_quoted(LORPAVIN_NODE_RUNNER) + " " + shell_quoted(tool) + " " +
+                                   shell_quoted((scratch / "cases.json").string()),
+                               scratch / "runner");
+    EXPECT_EQ(runner.status, 0) << "run_cases.js:\n" << runner.output;
+    std::vector<Outcome> outcomes;
+    for (const ToolRun& r : runs) {
+        Outcome outcome;
+        const std::string status = read_file(r.folder.string() + ".status");
+        if (!status.empty() && status[0] >= '0' && status[0] <= '9') outcome.status = std::stoi(status);
+        outcome.output = read_file(r.folder.string() + ".output");
+        outcome.files = files_in(r.folder);
+        outcomes.push_back(outcome);
+    }
+    return outcomes;
+}
+#else
+std::vector<Outcome> other_runs(const char* tool, const std::vector<ToolRun>& runs, const fs::path&) {
+    std::vector<Outcome> outcomes;
+    for (const ToolRun& r : runs) outcomes.push_back(run(other(tool, r.arguments), r.folder));
+    return outcomes;
+}
+#endif
 
 // "" when the two agree, otherwise what differs first.
 std::string first_difference(const Outcome& a, const Outcome& b) {
@@ -364,21 +445,31 @@ class ReplayDifferential : public ::testing::TestWithParam<int> {};
 TEST_P(ReplayDifferential, SameScreensNativeAndWasm) {
     const std::vector<Case> cases = all_cases();
     testing_support::TempDir scratch;
-    int compared = 0, screens = 0;
+    std::vector<std::size_t> shard;
+    std::vector<ToolRun> runs;
     for (std::size_t i = static_cast<std::size_t>(GetParam()); i < cases.size(); i += shards) {
         const Case& c = cases[i];
         const fs::path folder = scratch.path() / std::to_string(i);
         const fs::path data = folder / "data";
         fs::create_directories(data);
+        fs::create_directories(folder / "other");
         for (const char* font : {"courier.pfn", "test.pfn"})
             fs::copy_file(fs::path(LORPAVIN_DATA_DIR) / font, data / font);
         if (c.settings_file && c.program == "quovelin")
             std::ofstream(data / "quovelin.dat", std::ios::binary) << c.settings;
         // The last screen too, even when the program stopped before its first.
-        const std::string arguments = " " + c.program + " --dir " + shell_quoted(data.string()) + " --keys " +
-                                      shell_quoted(c.keys) + " --raw last.raw";
-        const Outcome a = run(native(LORPAVIN_NATIVE_REPLAY, arguments), folder / "native");
-        const Outcome b = run(other(LORPAVIN_OTHER_REPLAY, arguments), folder / "other");
+        shard.push_back(i);
+        runs.push_back(
+            {{c.program, "--dir", data.string(), "--keys", c.keys, "--raw", "last.raw"}, folder / "other"});
+    }
+    const std::vector<Outcome> others = other_runs(LORPAVIN_OTHER_REPLAY, runs, scratch.path());
+    int compared = 0, screens = 0;
+    for (std::size_t k = 0; k < shard.size(); ++k) {
+        const std::size_t i = shard[k];
+        const Case& c = cases[i];
+        const fs::path folder = scratch.path() / std::to_string(i);
+        const Outcome a = run(native(LORPAVIN_NATIVE_REPLAY, runs[k].arguments), folder / "native");
+        const Outcome& b = others[k];
         ASSERT_GE(a.files.size(), 1u) << c.name << ": the native tool wrote no screen\n" << a.output;
         const std::string difference = first_difference(a, b);
         ASSERT_EQ(difference, "") << "seed " << seed() << ", case " << i << " (" << c.name
@@ -392,6 +483,42 @@ TEST_P(ReplayDifferential, SameScreensNativeAndWasm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ReplayDifferential, ::testing::Range(0, shards));
+
+#ifdef LORPAVIN_INSTANCE_PROBE
+// The runs of one Node process give what each gives in a process of its own:
+// each a new instance of the module (the probe counts its runs), in its own
+// folder, with its own output and exit status, after a trap too.
+TEST(RunCases, EachRunIsANewInstanceInItsOwnFolder) {
+    const std::vector<std::string> endings = {"0", "7", "trap", "exit 3", "0"};
+    testing_support::TempDir scratch;
+    std::vector<ToolRun> runs;
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        runs.push_back({{endings[i]}, scratch.path() / "one process" / ("case " + std::to_string(i))});
+        fs::create_directories(runs.back().folder);
+    }
+    const std::vector<Outcome> outcomes = other_runs(LORPAVIN_INSTANCE_PROBE, runs, scratch.path());
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        const std::string& ending = endings[i];
+        const Outcome& outcome = outcomes[i];
+        const std::string shown = "run 1\nargument " + ending + "\nfolder case " + std::to_string(i) + "\n";
+        const std::map<std::string, std::string> left = {{"left.txt", ending + "\n"}};
+        EXPECT_EQ(outcome.files, left) << ending;
+        if (ending == "trap") {
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.output.substr(0, shown.size()), shown);
+            EXPECT_NE(outcome.output.find("\nexiting due to exception: RuntimeError: unreachable"),
+                      std::string::npos)
+                << outcome.output;
+            continue;
+        }
+        const Outcome alone = run(other(LORPAVIN_INSTANCE_PROBE, {ending}),
+                                  scratch.path() / "alone" / ("case " + std::to_string(i)));
+        EXPECT_EQ(outcome.output, shown);
+        EXPECT_EQ(outcome.status, ending == "exit 3" ? 3 : std::stoi(ending));
+        EXPECT_EQ(first_difference(alone, outcome), "") << ending;
+    }
+}
+#endif
 
 // Texts for text_to_number and floats for the number display, over all their
 // forms: decimals of every magnitude with up to 60 digits, halfway points
@@ -512,8 +639,8 @@ std::string extended_probe_input() {
 TEST(NumberProbe, SameArithmeticReadingAndDisplayNativeAndWasm) {
     const std::string input = probe_input() + extended_probe_input();
     testing_support::TempDir scratch;
-    const Outcome a = run(native(LORPAVIN_NATIVE_PROBE, ""), scratch.path() / "native", input);
-    const Outcome b = run(other(LORPAVIN_OTHER_PROBE, ""), scratch.path() / "other", input);
+    const Outcome a = run(native(LORPAVIN_NATIVE_PROBE), scratch.path() / "native", input);
+    const Outcome b = run(other(LORPAVIN_OTHER_PROBE), scratch.path() / "other", input);
     ASSERT_EQ(a.status, 0) << a.output.substr(0, 2000);
     ASSERT_EQ(b.status, 0) << b.output.substr(0, 2000);
     std::istringstream lines(input), native_lines(a.output), other_lines(b.output);
