@@ -1,14 +1,15 @@
-// Another build against the native x87 one: the WebAssembly build, where long
-// double is binary128, or a native build with a 64-bit long double and no
-// 128-bit integer type. The number model runs on the software x87 format in
-// both; the builds must still give the same bytes. The replay tool of each runs the same
-// settings files and key scripts (the standard settings, the known
-// examples and random files over the settings' whole ranges, written in many
-// ways) through the motion page, the forces page and the data screen. Single
-// precision hides almost every difference of the extended format, so the
-// number probe of each also compares the extended arithmetic itself bit for
-// bit, besides reading and showing numbers. Seeded and deterministic:
-// LORPAVIN_DIFFERENTIAL_SEED chooses another seed.
+// Other builds against the native x87 one: the WebAssembly build, where long
+// double is binary128, a native build with a 64-bit long double and no
+// 128-bit integer type, or an arm64 build. The number model runs on the
+// software x87 format in each; the builds must still give the same bytes.
+// The replay tool of each runs the same settings files and key scripts (the
+// standard settings, the known examples and random files over the settings'
+// whole ranges, written in many ways) through the motion page, the forces
+// page and the data screen; the native tool runs each case once for all the
+// builds. Single precision hides almost every difference of the extended
+// format, so the number probe of each also compares the extended arithmetic
+// itself bit for bit, besides reading and showing numbers. Seeded and
+// deterministic: LORPAVIN_DIFFERENTIAL_SEED chooses another seed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -95,26 +96,33 @@ std::string quoted_words(const std::vector<std::string>& words) {
     return line;
 }
 
-std::string native(const char* tool, const std::vector<std::string>& arguments = {}) {
-    return shell_quoted(tool) + quoted_words(arguments);
-}
+// A build compared with the native one: its name in messages, its replay
+// tool and its number probe, each a program, or a script (NAME.js) that Node
+// runs.
+struct OtherBuild {
+    const char* name;
+    const char* replay;
+    const char* probe;
+};
+
+const OtherBuild other_builds[] = {LORPAVIN_OTHER_BUILDS};
+
+bool under_node(const std::string& tool) { return tool.ends_with(".js"); }
 
 #ifdef LORPAVIN_NODE
 // The loader of emscripten 3.1.6 takes Node's own fetch for a browser's.
 const std::string node = shell_quoted(LORPAVIN_NODE) + " --no-experimental-fetch ";
 #endif
 
-// The other build's tools: run by Node for WebAssembly, directly otherwise.
-std::string other(const char* tool, const std::vector<std::string>& arguments = {}) {
+std::string command(const std::string& tool, const std::vector<std::string>& arguments = {}) {
+    std::string line = shell_quoted(tool) + quoted_words(arguments);
 #ifdef LORPAVIN_NODE
-    return node + shell_quoted(tool) + quoted_words(arguments);
-#else
-    return shell_quoted(tool) + quoted_words(arguments);
+    if (under_node(tool)) line = node + line;
 #endif
+    return line;
 }
 
-// A run of one of the other build's tools: its arguments and the folder it
-// runs in.
+// A run of a tool: its arguments and the folder it runs in.
 struct ToolRun {
     std::vector<std::string> arguments;
     fs::path folder;
@@ -138,10 +146,12 @@ std::string json_string(const std::string& text) {
     return json + "\"";
 }
 
-// The runs of a tool by one Node process (run_cases.js): each a new instance
-// of the module compiled once. Each run's output and status are kept beside
-// its folder, FOLDER.output and FOLDER.status.
-std::vector<Outcome> other_runs(const char* tool, const std::vector<ToolRun>& runs, const fs::path& scratch) {
+// The runs of a script by one Node process (run_cases.js): each a new
+// instance of the module compiled once. Each run's output and status are
+// kept beside its folder, FOLDER.output and FOLDER.status; the list of runs
+// and the runner's own output in the folder SCRATCH.
+std::vector<Outcome> runs_in_one_process(const std::string& tool, const std::vector<ToolRun>& runs,
+                                         const fs::path& scratch) {
     std::string list = "[";
     for (const ToolRun& r : runs) {
         list += list.size() > 1 ? ",\n" : "\n";
@@ -152,6 +162,7 @@ std::vector<Outcome> other_runs(const char* tool, const std::vector<ToolRun>& ru
             list += (i ? ", " : "") + json_string(r.arguments[i]);
         list += "]}";
     }
+    fs::create_directories(scratch);
     std::ofstream(scratch / "cases.json", std::ios::binary) << list << "\n]\n";
     const Outcome runner = run(node + shell_quoted(LORPAVIN_NODE_RUNNER) + " " + shell_quoted(tool) + " " +
                                    shell_quoted((scratch / "cases.json").string()),
@@ -168,32 +179,37 @@ std::vector<Outcome> other_runs(const char* tool, const std::vector<ToolRun>& ru
     }
     return outcomes;
 }
-#else
-std::vector<Outcome> other_runs(const char* tool, const std::vector<ToolRun>& runs, const fs::path&) {
-    std::vector<Outcome> outcomes;
-    for (const ToolRun& r : runs) outcomes.push_back(run(other(tool, r.arguments), r.folder));
-    return outcomes;
-}
 #endif
 
+// The runs of a tool: a script's in one Node process, a program's each in a
+// process of its own.
+std::vector<Outcome> runs_of(const std::string& tool, const std::vector<ToolRun>& runs,
+                             [[maybe_unused]] const fs::path& scratch) {
+#ifdef LORPAVIN_NODE
+    if (under_node(tool)) return runs_in_one_process(tool, runs, scratch);
+#endif
+    std::vector<Outcome> outcomes;
+    for (const ToolRun& r : runs) outcomes.push_back(run(command(tool, r.arguments), r.folder));
+    return outcomes;
+}
+
 // "" when the two agree, otherwise what differs first.
-std::string first_difference(const Outcome& a, const Outcome& b) {
+std::string first_difference(const Outcome& a, const Outcome& b, const std::string& other) {
     if (a.status != b.status) {
-        return "status " + std::to_string(a.status) + " native, " + std::to_string(b.status) +
-               " " LORPAVIN_OTHER_NAME;
+        return "status " + std::to_string(a.status) + " native, " + std::to_string(b.status) + " " + other;
     }
-    if (a.output != b.output)
-        return "output:\n--- native\n" + a.output + "--- " LORPAVIN_OTHER_NAME "\n" + b.output;
+    if (a.output != b.output) return "output:\n--- native\n" + a.output + "--- " + other + "\n" + b.output;
     for (const auto& [name, content] : a.files) {
-        auto other = b.files.find(name);
-        if (other == b.files.end()) return name + " written by the native tool only";
-        if (other->second == content) continue;
+        auto theirs = b.files.find(name);
+        if (theirs == b.files.end())
+            return name + " written by the native tool only, not the " + other + " one";
+        if (theirs->second == content) continue;
         std::size_t at = 0;
-        while (at < content.size() && at < other->second.size() && content[at] == other->second[at]) ++at;
+        while (at < content.size() && at < theirs->second.size() && content[at] == theirs->second[at]) ++at;
         return name + " differs first at byte " + std::to_string(at) + " (x " + std::to_string(at % 640) +
-               ", y " + std::to_string(at / 640) + ")";
+               ", y " + std::to_string(at / 640) + ") in the " + other + " build";
     }
-    if (a.files.size() != b.files.size()) return "the " LORPAVIN_OTHER_NAME " tool wrote more files";
+    if (a.files.size() != b.files.size()) return "the " + other + " tool wrote more files";
     return "";
 }
 
@@ -442,44 +458,52 @@ std::string shown_settings(const std::string& file) {
 
 class ReplayDifferential : public ::testing::TestWithParam<int> {};
 
-TEST_P(ReplayDifferential, SameScreensNativeAndWasm) {
+TEST_P(ReplayDifferential, SameScreensAsNative) {
     const std::vector<Case> cases = all_cases();
     testing_support::TempDir scratch;
     std::vector<std::size_t> shard;
-    std::vector<ToolRun> runs;
+    std::vector<std::vector<std::string>> arguments;
     for (std::size_t i = static_cast<std::size_t>(GetParam()); i < cases.size(); i += shards) {
         const Case& c = cases[i];
-        const fs::path folder = scratch.path() / std::to_string(i);
-        const fs::path data = folder / "data";
+        const fs::path data = scratch.path() / std::to_string(i) / "data";
         fs::create_directories(data);
-        fs::create_directories(folder / "other");
         for (const char* font : {"courier.pfn", "test.pfn"})
             fs::copy_file(fs::path(LORPAVIN_DATA_DIR) / font, data / font);
         if (c.settings_file && c.program == "quovelin")
             std::ofstream(data / "quovelin.dat", std::ios::binary) << c.settings;
-        // The last screen too, even when the program stopped before its first.
         shard.push_back(i);
-        runs.push_back(
-            {{c.program, "--dir", data.string(), "--keys", c.keys, "--raw", "last.raw"}, folder / "other"});
+        // The last screen too, even when the program stopped before its first.
+        arguments.push_back({c.program, "--dir", data.string(), "--keys", c.keys, "--raw", "last.raw"});
     }
-    const std::vector<Outcome> others = other_runs(LORPAVIN_OTHER_REPLAY, runs, scratch.path());
+    // Each build's runs first, each in a folder of its own.
+    std::vector<std::vector<Outcome>> others;
+    for (const OtherBuild& build : other_builds) {
+        std::vector<ToolRun> runs;
+        for (std::size_t k = 0; k < shard.size(); ++k) {
+            runs.push_back({arguments[k], scratch.path() / std::to_string(shard[k]) / build.name});
+            fs::create_directories(runs.back().folder);
+        }
+        others.push_back(runs_of(build.replay, runs, scratch.path() / build.name));
+    }
     int compared = 0, screens = 0;
     for (std::size_t k = 0; k < shard.size(); ++k) {
         const std::size_t i = shard[k];
         const Case& c = cases[i];
         const fs::path folder = scratch.path() / std::to_string(i);
-        const Outcome a = run(native(LORPAVIN_NATIVE_REPLAY, runs[k].arguments), folder / "native");
-        const Outcome& b = others[k];
+        const Outcome a = run(command(LORPAVIN_NATIVE_REPLAY, arguments[k]), folder / "native");
         ASSERT_GE(a.files.size(), 1u) << c.name << ": the native tool wrote no screen\n" << a.output;
-        const std::string difference = first_difference(a, b);
-        ASSERT_EQ(difference, "") << "seed " << seed() << ", case " << i << " (" << c.name
-                                  << ")\nsettings: \"" << shown_settings(c.settings)
-                                  << "\"\nkeys: " << c.keys;
+        for (std::size_t b = 0; b < others.size(); ++b) {
+            const std::string difference = first_difference(a, others[b][k], other_builds[b].name);
+            ASSERT_EQ(difference, "")
+                << "seed " << seed() << ", case " << i << " (" << c.name << ")\nsettings: \""
+                << shown_settings(c.settings) << "\"\nkeys: " << c.keys;
+        }
         fs::remove_all(folder);
         ++compared;
         screens += static_cast<int>(a.files.size());
     }
-    std::printf("seed %u: %d cases, %d screens the same\n", seed(), compared, screens);
+    for (const OtherBuild& build : other_builds)
+        std::printf("%s, seed %u: %d cases, %d screens the same\n", build.name, seed(), compared, screens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ReplayDifferential, ::testing::Range(0, shards));
@@ -496,7 +520,7 @@ TEST(RunCases, EachRunIsANewInstanceInItsOwnFolder) {
         runs.push_back({{endings[i]}, scratch.path() / "one process" / ("case " + std::to_string(i))});
         fs::create_directories(runs.back().folder);
     }
-    const std::vector<Outcome> outcomes = other_runs(LORPAVIN_INSTANCE_PROBE, runs, scratch.path());
+    const std::vector<Outcome> outcomes = runs_of(LORPAVIN_INSTANCE_PROBE, runs, scratch.path() / "runner");
     for (std::size_t i = 0; i < endings.size(); ++i) {
         const std::string& ending = endings[i];
         const Outcome& outcome = outcomes[i];
@@ -511,11 +535,11 @@ TEST(RunCases, EachRunIsANewInstanceInItsOwnFolder) {
                 << outcome.output;
             continue;
         }
-        const Outcome alone = run(other(LORPAVIN_INSTANCE_PROBE, {ending}),
+        const Outcome alone = run(command(LORPAVIN_INSTANCE_PROBE, {ending}),
                                   scratch.path() / "alone" / ("case " + std::to_string(i)));
         EXPECT_EQ(outcome.output, shown);
         EXPECT_EQ(outcome.status, ending == "exit 3" ? 3 : std::stoi(ending));
-        EXPECT_EQ(first_difference(alone, outcome), "") << ending;
+        EXPECT_EQ(first_difference(alone, outcome, "run_cases.js"), "") << ending;
     }
 }
 #endif
@@ -636,23 +660,26 @@ std::string extended_probe_input() {
     return input;
 }
 
-TEST(NumberProbe, SameArithmeticReadingAndDisplayNativeAndWasm) {
+TEST(NumberProbe, SameArithmeticReadingAndDisplayAsNative) {
     const std::string input = probe_input() + extended_probe_input();
     testing_support::TempDir scratch;
-    const Outcome a = run(native(LORPAVIN_NATIVE_PROBE), scratch.path() / "native", input);
-    const Outcome b = run(other(LORPAVIN_OTHER_PROBE), scratch.path() / "other", input);
+    const Outcome a = run(command(LORPAVIN_NATIVE_PROBE), scratch.path() / "native", input);
     ASSERT_EQ(a.status, 0) << a.output.substr(0, 2000);
-    ASSERT_EQ(b.status, 0) << b.output.substr(0, 2000);
-    std::istringstream lines(input), native_lines(a.output), other_lines(b.output);
-    std::string line, x, y;
-    int count = 0;
-    while (std::getline(lines, line)) {
-        std::getline(native_lines, x);
-        std::getline(other_lines, y);
-        ASSERT_EQ(x, y) << "seed " << seed() << ", input line " << count + 1 << ": " << line;
-        ++count;
+    for (const OtherBuild& build : other_builds) {
+        const Outcome b = run(command(build.probe), scratch.path() / build.name, input);
+        ASSERT_EQ(b.status, 0) << build.name << ":\n" << b.output.substr(0, 2000);
+        std::istringstream lines(input), native_lines(a.output), other_lines(b.output);
+        std::string line, x, y;
+        int count = 0;
+        while (std::getline(lines, line)) {
+            std::getline(native_lines, x);
+            std::getline(other_lines, y);
+            ASSERT_EQ(x, y) << build.name << ", seed " << seed() << ", input line " << count + 1 << ": "
+                            << line;
+            ++count;
+        }
+        std::printf("%s, seed %u: %d numbers the same\n", build.name, seed(), count);
     }
-    std::printf("seed %u: %d numbers the same\n", seed(), count);
 }
 
 }  // namespace
