@@ -107,9 +107,9 @@ struct OtherBuild {
 
 const OtherBuild other_builds[] = {LORPAVIN_OTHER_BUILDS};
 
+#ifdef LORPAVIN_NODE
 bool under_node(const std::string& tool) { return tool.ends_with(".js"); }
 
-#ifdef LORPAVIN_NODE
 // The loader of emscripten 3.1.6 takes Node's own fetch for a browser's.
 const std::string node = shell_quoted(LORPAVIN_NODE) + " --no-experimental-fetch ";
 #endif
