@@ -148,10 +148,9 @@ std::string json_string(const std::string& text) {
 
 // The runs of a script by one Node process (run_cases.js): each a new
 // instance of the module compiled once. Each run's output and status are
-// kept beside its folder, FOLDER.output and FOLDER.status; the list of runs
-// and the runner's own output in the folder SCRATCH.
-std::vector<Outcome> runs_in_one_process(const std::string& tool, const std::vector<ToolRun>& runs,
-                                         const fs::path& scratch) {
+// left beside its folder, FOLDER.output and FOLDER.status, for outcome_left;
+// the list of runs and the runner's own output in the folder SCRATCH.
+void run_in_one_process(const std::string& tool, const std::vector<ToolRun>& runs, const fs::path& scratch) {
     std::string list = "[";
     for (const ToolRun& r : runs) {
         list += list.size() > 1 ? ",\n" : "\n";
@@ -168,29 +167,39 @@ std::vector<Outcome> runs_in_one_process(const std::string& tool, const std::vec
                                    shell_quoted((scratch / "cases.json").string()),
                                scratch / "runner");
     EXPECT_EQ(runner.status, 0) << "run_cases.js:\n" << runner.output;
-    std::vector<Outcome> outcomes;
-    for (const ToolRun& r : runs) {
-        Outcome outcome;
-        const std::string status = read_file(r.folder.string() + ".status");
-        if (!status.empty() && status[0] >= '0' && status[0] <= '9') outcome.status = std::stoi(status);
-        outcome.output = read_file(r.folder.string() + ".output");
-        outcome.files = files_in(r.folder);
-        outcomes.push_back(outcome);
-    }
-    return outcomes;
+}
+
+Outcome outcome_left(const ToolRun& r) {
+    Outcome outcome;
+    const std::string status = read_file(r.folder.string() + ".status");
+    if (!status.empty() && status[0] >= '0' && status[0] <= '9') outcome.status = std::stoi(status);
+    outcome.output = read_file(r.folder.string() + ".output");
+    outcome.files = files_in(r.folder);
+    return outcome;
 }
 #endif
 
-// The runs of a tool: a script's in one Node process, a program's each in a
-// process of its own.
-std::vector<Outcome> runs_of(const std::string& tool, const std::vector<ToolRun>& runs,
-                             [[maybe_unused]] const fs::path& scratch) {
+// A script's runs, made in one Node process before they are compared: true.
+// A program runs case by case as each is compared.
+bool ran_ahead([[maybe_unused]] const std::string& tool, [[maybe_unused]] const std::vector<ToolRun>& runs,
+               [[maybe_unused]] const fs::path& scratch) {
 #ifdef LORPAVIN_NODE
-    if (under_node(tool)) return runs_in_one_process(tool, runs, scratch);
+    if (under_node(tool)) {
+        for (const ToolRun& r : runs) fs::create_directories(r.folder);
+        run_in_one_process(tool, runs, scratch);
+        return true;
+    }
 #endif
-    std::vector<Outcome> outcomes;
-    for (const ToolRun& r : runs) outcomes.push_back(run(command(tool, r.arguments), r.folder));
-    return outcomes;
+    return false;
+}
+
+// The outcome of a build's run, made now unless it ran ahead.
+Outcome outcome_of(const std::string& tool, const ToolRun& r, bool ahead) {
+#ifdef LORPAVIN_NODE
+    if (ahead) return outcome_left(r);
+#endif
+    (void)ahead;
+    return run(command(tool, r.arguments), r.folder);
 }
 
 // "" when the two agree, otherwise what differs first.
@@ -475,15 +484,14 @@ TEST_P(ReplayDifferential, SameScreensAsNative) {
         // The last screen too, even when the program stopped before its first.
         arguments.push_back({c.program, "--dir", data.string(), "--keys", c.keys, "--raw", "last.raw"});
     }
-    // Each build's runs first, each in a folder of its own.
-    std::vector<std::vector<Outcome>> others;
-    for (const OtherBuild& build : other_builds) {
-        std::vector<ToolRun> runs;
-        for (std::size_t k = 0; k < shard.size(); ++k) {
-            runs.push_back({arguments[k], scratch.path() / std::to_string(shard[k]) / build.name});
-            fs::create_directories(runs.back().folder);
-        }
-        others.push_back(runs_of(build.replay, runs, scratch.path() / build.name));
+    // Each build's runs in a folder of its own.
+    std::vector<std::vector<ToolRun>> runs(std::size(other_builds));
+    std::vector<bool> ahead;
+    for (std::size_t b = 0; b < runs.size(); ++b) {
+        for (std::size_t k = 0; k < shard.size(); ++k)
+            runs[b].push_back(
+                {arguments[k], scratch.path() / std::to_string(shard[k]) / other_builds[b].name});
+        ahead.push_back(ran_ahead(other_builds[b].replay, runs[b], scratch.path() / other_builds[b].name));
     }
     int compared = 0, screens = 0;
     for (std::size_t k = 0; k < shard.size(); ++k) {
@@ -492,8 +500,9 @@ TEST_P(ReplayDifferential, SameScreensAsNative) {
         const fs::path folder = scratch.path() / std::to_string(i);
         const Outcome a = run(command(LORPAVIN_NATIVE_REPLAY, arguments[k]), folder / "native");
         ASSERT_GE(a.files.size(), 1u) << c.name << ": the native tool wrote no screen\n" << a.output;
-        for (std::size_t b = 0; b < others.size(); ++b) {
-            const std::string difference = first_difference(a, others[b][k], other_builds[b].name);
+        for (std::size_t b = 0; b < runs.size(); ++b) {
+            const Outcome other = outcome_of(other_builds[b].replay, runs[b][k], ahead[b]);
+            const std::string difference = first_difference(a, other, other_builds[b].name);
             ASSERT_EQ(difference, "")
                 << "seed " << seed() << ", case " << i << " (" << c.name << ")\nsettings: \""
                 << shown_settings(c.settings) << "\"\nkeys: " << c.keys;
@@ -520,10 +529,10 @@ TEST(RunCases, EachRunIsANewInstanceInItsOwnFolder) {
         runs.push_back({{endings[i]}, scratch.path() / "one process" / ("case " + std::to_string(i))});
         fs::create_directories(runs.back().folder);
     }
-    const std::vector<Outcome> outcomes = runs_of(LORPAVIN_INSTANCE_PROBE, runs, scratch.path() / "runner");
+    run_in_one_process(LORPAVIN_INSTANCE_PROBE, runs, scratch.path() / "runner");
     for (std::size_t i = 0; i < endings.size(); ++i) {
         const std::string& ending = endings[i];
-        const Outcome& outcome = outcomes[i];
+        const Outcome outcome = outcome_left(runs[i]);
         const std::string shown = "run 1\nargument " + ending + "\nfolder case " + std::to_string(i) + "\n";
         const std::map<std::string, std::string> left = {{"left.txt", ending + "\n"}};
         EXPECT_EQ(outcome.files, left) << ending;
