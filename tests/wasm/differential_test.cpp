@@ -1,14 +1,15 @@
-// Another build against the native x87 one: the WebAssembly build, where long
-// double is binary128, or a native build with a 64-bit long double and no
-// 128-bit integer type. The number model runs on the software x87 format in
-// both; the builds must still give the same bytes. The replay tool of each runs the same
-// settings files and key scripts (the standard settings, the known
-// examples and random files over the settings' whole ranges, written in many
-// ways) through the motion page, the forces page and the data screen. Single
-// precision hides almost every difference of the extended format, so the
-// number probe of each also compares the extended arithmetic itself bit for
-// bit, besides reading and showing numbers. Seeded and deterministic:
-// LORPAVIN_DIFFERENTIAL_SEED chooses another seed.
+// Other builds against the native x87 one: the WebAssembly build, where long
+// double is binary128, a native build with a 64-bit long double and no
+// 128-bit integer type, or an arm64 build. The number model runs on the
+// software x87 format in each; the builds must still give the same bytes.
+// The replay tool of each runs the same settings files and key scripts (the
+// standard settings, the known examples and random files over the settings'
+// whole ranges, written in many ways) through the motion page, the forces
+// page and the data screen; the native tool runs each case once for all the
+// builds. Single precision hides almost every difference of the extended
+// format, so the number probe of each also compares the extended arithmetic
+// itself bit for bit, besides reading and showing numbers. Seeded and
+// deterministic: LORPAVIN_DIFFERENTIAL_SEED chooses another seed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -61,6 +62,15 @@ struct Outcome {
     std::map<std::string, std::string> files;
 };
 
+std::map<std::string, std::string> files_in(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "input.txt") files[name] = read_file(entry.path());
+    }
+    return files;
+}
+
 Outcome run(const std::string& command, const fs::path& folder, const std::string& input = "") {
     fs::create_directories(folder);
     std::string line = "cd " + shell_quoted(folder.string()) + " && " + command + " 2>&1";
@@ -76,43 +86,139 @@ Outcome run(const std::string& command, const fs::path& folder, const std::strin
         outcome.output.append(buffer, n);
     const int status = pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "input.txt") outcome.files[name] = read_file(entry.path());
-    }
+    outcome.files = files_in(folder);
     return outcome;
 }
 
-std::string native(const char* tool, const std::string& arguments) { return shell_quoted(tool) + arguments; }
+std::string quoted_words(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += " " + shell_quoted(word);
+    return line;
+}
 
-// The other build's tools: run by Node for WebAssembly, directly otherwise.
-std::string other(const char* tool, const std::string& arguments) {
+// A build compared with the native one: its name in messages, its replay
+// tool and its number probe, each a program, or a script (NAME.js) that Node
+// runs.
+struct OtherBuild {
+    const char* name;
+    const char* replay;
+    const char* probe;
+};
+
+const OtherBuild other_builds[] = {LORPAVIN_OTHER_BUILDS};
+
 #ifdef LORPAVIN_NODE
-    // The loader of emscripten 3.1.6 takes Node's own fetch for a browser's.
-    return shell_quoted(LORPAVIN_NODE) + " --no-experimental-fetch " + shell_quoted(tool) + arguments;
-#else
-    return shell_quoted(tool) + arguments;
+bool under_node(const std::string& tool) { return tool.ends_with(".js"); }
+
+// The loader of emscripten 3.1.6 takes Node's own fetch for a browser's.
+const std::string node = shell_quoted(LORPAVIN_NODE) + " --no-experimental-fetch ";
 #endif
+
+std::string command(const std::string& tool, const std::vector<std::string>& arguments = {}) {
+    std::string line = shell_quoted(tool) + quoted_words(arguments);
+#ifdef LORPAVIN_NODE
+    if (under_node(tool)) line = node + line;
+#endif
+    return line;
+}
+
+// A run of a tool: its arguments and the folder it runs in.
+struct ToolRun {
+    std::vector<std::string> arguments;
+    fs::path folder;
+};
+
+#ifdef LORPAVIN_NODE
+std::string json_string(const std::string& text) {
+    std::string json = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            json += escaped;
+        } else {
+            json += static_cast<char>(c);
+        }
+    }
+    return json + "\"";
+}
+
+// The runs of a script by one Node process (run_cases.js): each a new
+// instance of the module compiled once. Each run's output and status are
+// left beside its folder, FOLDER.output and FOLDER.status, for outcome_left;
+// the list of runs and the runner's own output in the folder SCRATCH.
+void run_in_one_process(const std::string& tool, const std::vector<ToolRun>& runs, const fs::path& scratch) {
+    std::string list = "[";
+    for (const ToolRun& r : runs) {
+        list += list.size() > 1 ? ",\n" : "\n";
+        list += "{\"folder\": " + json_string(r.folder.string()) +
+                ", \"output\": " + json_string(r.folder.string() + ".output") +
+                ", \"status\": " + json_string(r.folder.string() + ".status") + ", \"arguments\": [";
+        for (std::size_t i = 0; i < r.arguments.size(); ++i)
+            list += (i ? ", " : "") + json_string(r.arguments[i]);
+        list += "]}";
+    }
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "cases.json", std::ios::binary) << list << "\n]\n";
+    const Outcome runner = run(node + shell_quoted(LORPAVIN_NODE_RUNNER) + " " + shell_quoted(tool) + " " +
+                                   shell_quoted((scratch / "cases.json").string()),
+                               scratch / "runner");
+    EXPECT_EQ(runner.status, 0) << "run_cases.js:\n" << runner.output;
+}
+
+Outcome outcome_left(const ToolRun& r) {
+    Outcome outcome;
+    const std::string status = read_file(r.folder.string() + ".status");
+    if (!status.empty() && status[0] >= '0' && status[0] <= '9') outcome.status = std::stoi(status);
+    outcome.output = read_file(r.folder.string() + ".output");
+    outcome.files = files_in(r.folder);
+    return outcome;
+}
+#endif
+
+// A script's runs, made in one Node process before they are compared: true.
+// A program runs case by case as each is compared.
+bool ran_ahead([[maybe_unused]] const std::string& tool, [[maybe_unused]] const std::vector<ToolRun>& runs,
+               [[maybe_unused]] const fs::path& scratch) {
+#ifdef LORPAVIN_NODE
+    if (under_node(tool)) {
+        for (const ToolRun& r : runs) fs::create_directories(r.folder);
+        run_in_one_process(tool, runs, scratch);
+        return true;
+    }
+#endif
+    return false;
+}
+
+// The outcome of a build's run, made now unless it ran ahead.
+Outcome outcome_of(const std::string& tool, const ToolRun& r, bool ahead) {
+#ifdef LORPAVIN_NODE
+    if (ahead) return outcome_left(r);
+#endif
+    (void)ahead;
+    return run(command(tool, r.arguments), r.folder);
 }
 
 // "" when the two agree, otherwise what differs first.
-std::string first_difference(const Outcome& a, const Outcome& b) {
+std::string first_difference(const Outcome& a, const Outcome& b, const std::string& other) {
     if (a.status != b.status) {
-        return "status " + std::to_string(a.status) + " native, " + std::to_string(b.status) +
-               " " LORPAVIN_OTHER_NAME;
+        return "status " + std::to_string(a.status) + " native, " + std::to_string(b.status) + " " + other;
     }
-    if (a.output != b.output)
-        return "output:\n--- native\n" + a.output + "--- " LORPAVIN_OTHER_NAME "\n" + b.output;
+    if (a.output != b.output) return "output:\n--- native\n" + a.output + "--- " + other + "\n" + b.output;
     for (const auto& [name, content] : a.files) {
-        auto other = b.files.find(name);
-        if (other == b.files.end()) return name + " written by the native tool only";
-        if (other->second == content) continue;
+        auto theirs = b.files.find(name);
+        if (theirs == b.files.end())
+            return name + " written by the native tool only, not the " + other + " one";
+        if (theirs->second == content) continue;
         std::size_t at = 0;
-        while (at < content.size() && at < other->second.size() && content[at] == other->second[at]) ++at;
+        while (at < content.size() && at < theirs->second.size() && content[at] == theirs->second[at]) ++at;
         return name + " differs first at byte " + std::to_string(at) + " (x " + std::to_string(at % 640) +
-               ", y " + std::to_string(at / 640) + ")";
+               ", y " + std::to_string(at / 640) + ") in the " + other + " build";
     }
-    if (a.files.size() != b.files.size()) return "the " LORPAVIN_OTHER_NAME " tool wrote more files";
+    if (a.files.size() != b.files.size()) return "the " + other + " tool wrote more files";
     return "";
 }
 
@@ -361,37 +467,91 @@ std::string shown_settings(const std::string& file) {
 
 class ReplayDifferential : public ::testing::TestWithParam<int> {};
 
-TEST_P(ReplayDifferential, SameScreensNativeAndWasm) {
+TEST_P(ReplayDifferential, SameScreensAsNative) {
     const std::vector<Case> cases = all_cases();
     testing_support::TempDir scratch;
-    int compared = 0, screens = 0;
+    std::vector<std::size_t> shard;
+    std::vector<std::vector<std::string>> arguments;
     for (std::size_t i = static_cast<std::size_t>(GetParam()); i < cases.size(); i += shards) {
         const Case& c = cases[i];
-        const fs::path folder = scratch.path() / std::to_string(i);
-        const fs::path data = folder / "data";
+        const fs::path data = scratch.path() / std::to_string(i) / "data";
         fs::create_directories(data);
         for (const char* font : {"courier.pfn", "test.pfn"})
             fs::copy_file(fs::path(LORPAVIN_DATA_DIR) / font, data / font);
         if (c.settings_file && c.program == "quovelin")
             std::ofstream(data / "quovelin.dat", std::ios::binary) << c.settings;
+        shard.push_back(i);
         // The last screen too, even when the program stopped before its first.
-        const std::string arguments = " " + c.program + " --dir " + shell_quoted(data.string()) + " --keys " +
-                                      shell_quoted(c.keys) + " --raw last.raw";
-        const Outcome a = run(native(LORPAVIN_NATIVE_REPLAY, arguments), folder / "native");
-        const Outcome b = run(other(LORPAVIN_OTHER_REPLAY, arguments), folder / "other");
+        arguments.push_back({c.program, "--dir", data.string(), "--keys", c.keys, "--raw", "last.raw"});
+    }
+    // Each build's runs in a folder of its own.
+    std::vector<std::vector<ToolRun>> runs(std::size(other_builds));
+    std::vector<bool> ahead;
+    for (std::size_t b = 0; b < runs.size(); ++b) {
+        for (std::size_t k = 0; k < shard.size(); ++k)
+            runs[b].push_back(
+                {arguments[k], scratch.path() / std::to_string(shard[k]) / other_builds[b].name});
+        ahead.push_back(ran_ahead(other_builds[b].replay, runs[b], scratch.path() / other_builds[b].name));
+    }
+    int compared = 0, screens = 0;
+    for (std::size_t k = 0; k < shard.size(); ++k) {
+        const std::size_t i = shard[k];
+        const Case& c = cases[i];
+        const fs::path folder = scratch.path() / std::to_string(i);
+        const Outcome a = run(command(LORPAVIN_NATIVE_REPLAY, arguments[k]), folder / "native");
         ASSERT_GE(a.files.size(), 1u) << c.name << ": the native tool wrote no screen\n" << a.output;
-        const std::string difference = first_difference(a, b);
-        ASSERT_EQ(difference, "") << "seed " << seed() << ", case " << i << " (" << c.name
-                                  << ")\nsettings: \"" << shown_settings(c.settings)
-                                  << "\"\nkeys: " << c.keys;
+        for (std::size_t b = 0; b < runs.size(); ++b) {
+            const Outcome other = outcome_of(other_builds[b].replay, runs[b][k], ahead[b]);
+            const std::string difference = first_difference(a, other, other_builds[b].name);
+            ASSERT_EQ(difference, "")
+                << "seed " << seed() << ", case " << i << " (" << c.name << ")\nsettings: \""
+                << shown_settings(c.settings) << "\"\nkeys: " << c.keys;
+        }
         fs::remove_all(folder);
         ++compared;
         screens += static_cast<int>(a.files.size());
     }
-    std::printf("seed %u: %d cases, %d screens the same\n", seed(), compared, screens);
+    for (const OtherBuild& build : other_builds)
+        std::printf("%s, seed %u: %d cases, %d screens the same\n", build.name, seed(), compared, screens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ReplayDifferential, ::testing::Range(0, shards));
+
+#ifdef LORPAVIN_INSTANCE_PROBE
+// The runs of one Node process give what each gives in a process of its own:
+// each a new instance of the module (the probe counts its runs), in its own
+// folder, with its own output and exit status, after a trap too.
+TEST(RunCases, EachRunIsANewInstanceInItsOwnFolder) {
+    const std::vector<std::string> endings = {"0", "7", "trap", "exit 3", "0"};
+    testing_support::TempDir scratch;
+    std::vector<ToolRun> runs;
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        runs.push_back({{endings[i]}, scratch.path() / "one process" / ("case " + std::to_string(i))});
+        fs::create_directories(runs.back().folder);
+    }
+    run_in_one_process(LORPAVIN_INSTANCE_PROBE, runs, scratch.path() / "runner");
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        const std::string& ending = endings[i];
+        const Outcome outcome = outcome_left(runs[i]);
+        const std::string shown = "run 1\nargument " + ending + "\nfolder case " + std::to_string(i) + "\n";
+        const std::map<std::string, std::string> left = {{"left.txt", ending + "\n"}};
+        EXPECT_EQ(outcome.files, left) << ending;
+        if (ending == "trap") {
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.output.substr(0, shown.size()), shown);
+            EXPECT_NE(outcome.output.find("\nexiting due to exception: RuntimeError: unreachable"),
+                      std::string::npos)
+                << outcome.output;
+            continue;
+        }
+        const Outcome alone = run(command(LORPAVIN_INSTANCE_PROBE, {ending}),
+                                  scratch.path() / "alone" / ("case " + std::to_string(i)));
+        EXPECT_EQ(outcome.output, shown);
+        EXPECT_EQ(outcome.status, ending == "exit 3" ? 3 : std::stoi(ending));
+        EXPECT_EQ(first_difference(alone, outcome, "run_cases.js"), "") << ending;
+    }
+}
+#endif
 
 // Texts for text_to_number and floats for the number display, over all their
 // forms: decimals of every magnitude with up to 60 digits, halfway points
@@ -509,23 +669,26 @@ std::string extended_probe_input() {
     return input;
 }
 
-TEST(NumberProbe, SameArithmeticReadingAndDisplayNativeAndWasm) {
+TEST(NumberProbe, SameArithmeticReadingAndDisplayAsNative) {
     const std::string input = probe_input() + extended_probe_input();
     testing_support::TempDir scratch;
-    const Outcome a = run(native(LORPAVIN_NATIVE_PROBE, ""), scratch.path() / "native", input);
-    const Outcome b = run(other(LORPAVIN_OTHER_PROBE, ""), scratch.path() / "other", input);
+    const Outcome a = run(command(LORPAVIN_NATIVE_PROBE), scratch.path() / "native", input);
     ASSERT_EQ(a.status, 0) << a.output.substr(0, 2000);
-    ASSERT_EQ(b.status, 0) << b.output.substr(0, 2000);
-    std::istringstream lines(input), native_lines(a.output), other_lines(b.output);
-    std::string line, x, y;
-    int count = 0;
-    while (std::getline(lines, line)) {
-        std::getline(native_lines, x);
-        std::getline(other_lines, y);
-        ASSERT_EQ(x, y) << "seed " << seed() << ", input line " << count + 1 << ": " << line;
-        ++count;
+    for (const OtherBuild& build : other_builds) {
+        const Outcome b = run(command(build.probe), scratch.path() / build.name, input);
+        ASSERT_EQ(b.status, 0) << build.name << ":\n" << b.output.substr(0, 2000);
+        std::istringstream lines(input), native_lines(a.output), other_lines(b.output);
+        std::string line, x, y;
+        int count = 0;
+        while (std::getline(lines, line)) {
+            std::getline(native_lines, x);
+            std::getline(other_lines, y);
+            ASSERT_EQ(x, y) << build.name << ", seed " << seed() << ", input line " << count + 1 << ": "
+                            << line;
+            ++count;
+        }
+        std::printf("%s, seed %u: %d numbers the same\n", build.name, seed(), count);
     }
-    std::printf("seed %u: %d numbers the same\n", seed(), count);
 }
 
 }  // namespace
