@@ -31,7 +31,7 @@ constexpr Line arrows[] = {
 };
 constexpr Label figure_labels[] = {
     {"Fz", 170, 210}, {"Fn", 175, 50}, {"Fres", 220, 140}, {"fig. 1", 64, 160}};
-constexpr Label result_labels[] = {
+constexpr Label force_labels[] = {
     {"Zwaartekracht (Fz)  :          N", 20, 240},
     {"Normaalkracht (Fn)  :          N", 20, 272},
     {"Res.  kracht (Fres) :          N", 20, 304},
@@ -42,7 +42,7 @@ void draw_values() {
     screen::set_colour(0);
     const float values[] = {weight, normal_force, resultant_force};
     for (std::size_t i = 0; i < 3; ++i) {
-        textdisplay::draw_text(textdisplay::format_number(values[i], 5), value_x, result_labels[i].y);
+        textdisplay::draw_text(textdisplay::format_number(values[i], 5), value_x, force_labels[i].y);
     }
 }
 
@@ -67,7 +67,7 @@ void forces_page() {
     screen::set_colour(0);
     draw_labels(figure_labels);
     screen::set_colour(5);
-    draw_labels(result_labels);
+    draw_labels(force_labels);
     draw_values();
     close_result_page("Krachten in hellingfase");
 }

@@ -10,7 +10,6 @@
 namespace headless {
 
 namespace {
-constexpr int hundredths_per_day = 24 * 60 * 60 * 100;
 // Keys typed together are handed over this many at a time, the rest each time
 // the buffer is empty again: the program cannot tell, and a long text typed at
 // once never stands in the buffer whole.

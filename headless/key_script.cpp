@@ -15,8 +15,6 @@ namespace headless {
 
 namespace {
 
-constexpr int hundredths_per_day = 24 * 60 * 60 * 100;
-
 // The named keys, each with the key text it types. Where two names type the
 // same key (Enter and Ctrl+M), the first is the one written.
 const std::vector<std::pair<std::string, std::string>>& key_names() {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/fatal_error.h"
@@ -24,6 +24,21 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+bool all_digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the name is a screenshot's: testprog-20YYMMDD-HHMMSS.png, the
+// second and third of a second with -2 and -3 before .png.
+bool is_screenshot_name(std::string_view name) {
+    if (!name.starts_with("testprog-20") || !name.ends_with(".png")) return false;
+    std::string_view stamp = name.substr(11, name.size() - 15);
+    if (stamp.size() == 15 && (stamp.ends_with("-2") || stamp.ends_with("-3"))) stamp.remove_suffix(2);
+    return stamp.size() == 13 && all_digits(stamp.substr(0, 6)) && stamp[6] == '-' &&
+           all_digits(stamp.substr(7));
+}
 
 // What a test's program body saw, for the test to check afterwards.
 struct Seen {
@@ -305,8 +320,7 @@ TEST_F(WindowDisplayTest, PrintScreenAndF12SaveTheScreenInThePicturesFolderAndAr
         shots.push_back(entry.path());
     std::sort(shots.begin(), shots.end());
     ASSERT_EQ(shots.size(), 3u);
-    const std::regex name("testprog-20[0-9]{6}-[0-9]{6}(-[23])?\\.png");
-    for (const auto& shot : shots) EXPECT_TRUE(std::regex_match(shot.filename().string(), name)) << shot;
+    for (const auto& shot : shots) EXPECT_TRUE(is_screenshot_name(shot.filename().string())) << shot;
     EXPECT_EQ(title_after_shots.rfind("testprog: screenshot saved as ~/Pictures/testprog-", 0), 0u)
         << title_after_shots;
     EXPECT_EQ(title_at_the_end, title_after_shots);

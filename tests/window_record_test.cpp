@@ -6,12 +6,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/program.h"
@@ -21,6 +22,26 @@
 #include "window/window_display.h"
 
 namespace {
+
+bool all_digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the key file's last line, after a line break, is the key "a" alone
+// or after a wait of seconds and two digits of hundredths ("wait:1.25 a").
+bool ends_with_key_a(const std::string& keys) {
+    if (keys.size() < 3 || !keys.ends_with("a\n")) return false;
+    const std::size_t start = keys.rfind('\n', keys.size() - 2);
+    if (start == std::string::npos) return false;
+    const std::string_view line = std::string_view(keys).substr(start + 1, keys.size() - start - 2);
+    if (line == "a") return true;
+    if (!line.starts_with("wait:") || !line.ends_with(" a")) return false;
+    const std::string_view wait = line.substr(5, line.size() - 7);
+    const std::size_t point = wait.find('.');
+    return point != std::string_view::npos && all_digits(wait.substr(0, point)) && wait.size() - point == 3 &&
+           all_digits(wait.substr(point + 1));
+}
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -120,7 +141,7 @@ TEST_F(WindowRecordTest, TheRecordingTakesTheEarlierOnesPlaceWithItsFirstKey) {
     ASSERT_EQ(names_before_key.size(), 2u);
     EXPECT_EQ(names_before_key[0].rfind(".session.keys.", 0), 0u) << names_before_key[0];
     EXPECT_EQ(after_key.rfind("# testprog --clock ", 0), 0u) << after_key;
-    EXPECT_TRUE(std::regex_search(after_key, std::regex("\n(wait:[0-9]+\\.[0-9]{2} )?a\n$"))) << after_key;
+    EXPECT_TRUE(ends_with_key_a(after_key)) << after_key;
     EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"session.keys"});
 
     const int stopped = run(

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> environment(const char* name) {
+std::optional<std::string> variable_if_set(const char* name) {
     const char* value = std::getenv(name);
     if (!value || !*value) return std::nullopt;
     return std::string(value);
@@ -85,15 +85,15 @@ std::optional<fs::path> claim_name(const fs::path& folder, const std::string& ba
 
 PicturesLookup PicturesLookup::from_environment() {
     PicturesLookup lookup;
-    lookup.home = environment("HOME").value_or("");
+    lookup.home = variable_if_set("HOME").value_or("");
     // A relative setting is none, and without HOME there is no ~/.config.
-    const std::optional<std::string> config = environment("XDG_CONFIG_HOME");
+    const std::optional<std::string> config = variable_if_set("XDG_CONFIG_HOME");
     if (config && !config->empty() && config->front() == '/') {
         lookup.config_home = *config;
     } else if (!lookup.home.empty()) {
         lookup.config_home = lookup.home / ".config";
     }
-    lookup.pictures_value = environment("XDG_PICTURES_DIR");
+    lookup.pictures_value = variable_if_set("XDG_PICTURES_DIR");
     std::error_code ignored;
     lookup.current = fs::current_path(ignored);
     return lookup;

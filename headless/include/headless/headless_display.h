@@ -24,6 +24,9 @@
 
 namespace headless {
 
+// A day on the fake clock, in hundredths.
+inline constexpr int hundredths_per_day = 24 * 60 * 60 * 100;
+
 // One token of a key script.
 struct ScriptToken {
     enum class Kind { key, wait, snap, stop };
