@@ -56,9 +56,15 @@ title_is() {  # title, when
 shows "the screen after [${keys[*]}]"
 for copy in ctrl+shift+c ctrl+Insert; do
     # Something else on the clipboard first; xclip keeps it until the program
-    # takes the clipboard over.
+    # takes the clipboard over. xclip returns before the process it leaves
+    # behind has taken the clipboard: on a busy machine the clipboard may
+    # still hold the program's text for a moment.
     printf 'earlier text' | xclip -selection clipboard -i || fail "xclip cannot take the clipboard"
-    [ "$(xclip -selection clipboard -o)" = "earlier text" ] || fail "the clipboard does not hold xclip's text"
+    for _ in $(seq 100); do
+        [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "earlier text" ] && break
+        sleep 0.05
+    done
+    [ "$(timeout 5 xclip -selection clipboard -o)" = "earlier text" ] || fail "the clipboard does not hold xclip's text"
     xdotool key "$copy" || fail "xdotool key $copy"
     title_is "$program: tekst gekopieerd" "after $copy"
     timeout 10 xclip -selection clipboard -o -t UTF8_STRING >"$work/copied.txt" ||
