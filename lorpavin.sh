@@ -127,11 +127,10 @@ trap 'exit 143' TERM
 # output goes to its log alone, shown when the function is waited for; a
 # failing step names itself with its log as it fails.
 declare -A beside_pid=()
-start_beside() {  # FUNCTION [nice]: nice runs it at the lowest priority
+start_beside() {  # FUNCTION
     set -m
     (
         trap report_failed_step EXIT
-        if [ "${2:-}" = nice ]; then renice -n 19 -p "$BASHPID" >/dev/null; fi
         "$1"
     ) &
     set +m
@@ -262,11 +261,21 @@ fuzz_build() {
 fuzz_steps() {
     beside_step fuzz ctest --preset fuzz -j 1
 }
-# The release build is GCC's, the test build clang's: both compile the
-# programs without a warning.
-package_build() {
-    beside_step package make_package
+# The Debian package: built at the lowest priority, on what the tests leave
+# idle, by GCC, without a warning (the test build is clang's: the programs
+# compile cleanly with both); then checked as a user gets it, at the tests'
+# priority, as the check waits on its programs' windows.
+package_steps() {
+    beside_step package at_lowest_priority make_package
     beside_step package-warnings no_warnings build-logs/package.log
+    beside_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay \
+        build-test/data/window_probe
+}
+at_lowest_priority() {  # COMMAND...
+    (
+        renice -n 19 -p "$BASHPID" >/dev/null
+        "$@"
+    )
 }
 no_warnings() {  # LOG
     ! grep -n 'warning:' "$1" || { echo "FAIL: the release build warns (the lines of $1 above)" >&2; return 1; }
@@ -323,8 +332,8 @@ case "${1:-}" in
         run_step build cmake --build --preset test -j "$jobs"
         [ -z "$soft_dir" ] || wait_beside soft_steps soft-build soft
         wait_beside fuzz_build fuzz-build
-        # The package build at the lowest priority, on what the tests leave idle.
-        start_beside package_build nice
+        # The Debian package, made as `package` makes it.
+        start_beside package_steps
         # The fuzz targets, one at a time: each runs a fixed number of inputs
         # (tests/fuzz/CMakeLists.txt; tools/fuzz.sh runs them for a time).
         start_beside fuzz_steps
@@ -333,9 +342,7 @@ case "${1:-}" in
         run_step ctest ctest --preset test -j "$((jobs + 2))"
         wait_beside browser_steps site browser
         wait_beside fuzz_steps fuzz
-        # The Debian package, made as `package` makes it, checked as a user gets it.
-        wait_beside package_build package package-warnings
-        run_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
+        wait_beside package_steps package package-warnings package-check
         ;;
     bench)
         deps bench
