@@ -261,13 +261,16 @@ fuzz_build() {
 fuzz_steps() {
     beside_step fuzz ctest --preset fuzz -j 1
 }
-# The Debian package: built at the lowest priority, on what the tests leave
-# idle, by GCC, without a warning (the test build is clang's: the programs
-# compile cleanly with both); then checked as a user gets it, at the tests'
-# priority, as the check waits on its programs' windows.
-package_steps() {
+# The Debian package: built from the start at the lowest priority, on what
+# the other builds leave idle, by GCC, without a warning (the test build is
+# clang's: the programs compile cleanly with both); then, once the test build
+# has its replay tool and window probe, checked as a user gets it, at the
+# tests' priority, as the check waits on its programs' windows.
+package_build() {
     beside_step package at_lowest_priority make_package
     beside_step package-warnings no_warnings build-logs/package.log
+}
+package_check() {
     beside_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay \
         build-test/data/window_probe
 }
@@ -320,6 +323,7 @@ case "${1:-}" in
                 ;;
         esac
         start_beside fuzz_build
+        start_beside package_build
         # The tests compare the native build with the WebAssembly one.
         run_step wasm build_wasm wasm_checks
         run_step pages build_pages
@@ -333,7 +337,8 @@ case "${1:-}" in
         [ -z "$soft_dir" ] || wait_beside soft_steps soft-build soft
         wait_beside fuzz_build fuzz-build
         # The Debian package, made as `package` makes it.
-        start_beside package_steps
+        wait_beside package_build package package-warnings
+        start_beside package_check
         # The fuzz targets, one at a time: each runs a fixed number of inputs
         # (tests/fuzz/CMakeLists.txt; tools/fuzz.sh runs them for a time).
         start_beside fuzz_steps
@@ -342,7 +347,7 @@ case "${1:-}" in
         run_step ctest ctest --preset test -j "$((jobs + 2))"
         wait_beside browser_steps site browser
         wait_beside fuzz_steps fuzz
-        wait_beside package_steps package package-warnings package-check
+        wait_beside package_check package-check
         ;;
     bench)
         deps bench
