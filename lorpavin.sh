@@ -333,7 +333,9 @@ case "${1:-}" in
         # build and the tests, once the tools they use are built.
         run_step tools cmake --build --preset test -j "$jobs" --target lorpavin-replay lorpavin-icon sharp_scale_probe
         start_beside browser_steps
-        run_step build cmake --build --preset test -j "$jobs"
+        # The build a little below their priority, so that pages they time
+        # keep their pace.
+        run_step build nice -n 5 cmake --build --preset test -j "$jobs"
         [ -z "$soft_dir" ] || wait_beside soft_steps soft-build soft
         wait_beside fuzz_build fuzz-build
         # The Debian package, made as `package` makes it.

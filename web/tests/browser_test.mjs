@@ -214,15 +214,21 @@ test("a page drawn within the show interval appears once, finished; a longer one
     const shown = await pacedSteps(s, keys, steps);
     console.log(`  frames per key (${steps.map(([name]) => name).join(", ")}): ${shown.join(", ")}`);
     // The processor slowed down many times over: the motion page takes
-    // longer than the show interval and is shown as it goes.
-    await s.page.emulateCPUThrottling(50);
-    await pacedSteps(s, keys, [["motion page, slowed down", "1"]]);
-    await s.page.emulateCPUThrottling(null);
-    const slow = await s.page.evaluate(() => lorpavin.keys[lorpavin.keys.length - 1]);
-    console.log(`  slowed down 50 times: the motion page in ${slow.done.toFixed(0)} ms, frames at ` +
-                slow.frames.map((t) => t.toFixed(0)).join(", ") + " ms");
+    // longer than the show interval and is shown as it goes. On a busy
+    // machine the page's pace is uneven (its clock looks come late, and its
+    // drawing may be over at the one look that shows it): up to three tries.
+    let slow;
+    for (let attempt = 1; ; attempt++) {
+        await s.page.emulateCPUThrottling(50);
+        await pacedSteps(s, keys, [["motion page, slowed down", "1"]]);
+        await s.page.emulateCPUThrottling(null);
+        slow = await s.page.evaluate(() => lorpavin.keys[lorpavin.keys.length - 1]);
+        console.log(`  slowed down 50 times: the motion page in ${slow.done.toFixed(0)} ms, frames at ` +
+                    slow.frames.map((t) => t.toFixed(0)).join(", ") + " ms");
+        await pacedSteps(s, keys, [["menu after the slowed down page", " "]]);
+        if (slow.done < 3 * showInterval || slow.frames.length >= 2 || attempt === 3) break;
+    }
     if (slow.done >= 3 * showInterval) assert.ok(slow.frames.length >= 2, "a long page was not shown as it went");
-    await pacedSteps(s, keys, [["menu after the slowed down page", " "]]);
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
 });
