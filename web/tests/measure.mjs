@@ -1,6 +1,7 @@
 // Measures the web pages in headless Chromium, each figure beside a bare page
 // measured in the same run, the two taking turns: page sizes (raw and gzip),
-// opening to the first frame, key event to the final canvas frame of what the
+// opening to the first frame (its putImageData, and the browser's rendering
+// of the page with it done), key event to the final canvas frame of what the
 // key started (and how many frames it showed), and the renderer's processor
 // use while a page waits for a key (from /proc). Prints a Markdown table.
 //
@@ -99,11 +100,35 @@ const count = (values) => {
     return low === high ? `${frames(low)} each time` : `${low}–${frames(high)}, median ${median(values)}`;
 };
 
-async function open(browser, file) {
+// The first canvas frame painted: the time at which the browser has laid out
+// and painted the page with it and handed that to the compositor, the same
+// for a page and its bare page. A task posted in the first animation frame
+// after the first putImageData runs once that frame's rendering is done.
+function watchFirstPaint() {
+    window.lorpavinPainted = null;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    let seen = false;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        put.apply(this, args);
+        if (seen) return;
+        seen = true;
+        requestAnimationFrame(() => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => {
+                window.lorpavinPainted = performance.now();
+            };
+            channel.port2.postMessage(0);
+        });
+    };
+}
+
+// painted: until the first frame is painted too (watchFirstPaint).
+async function open(browser, file, { painted = false } = {}) {
     const page = await browser.newPage();
+    if (painted) await page.evaluateOnNewDocument(watchFirstPaint);
     await page.goto(`file://${file}`);
-    await page.waitForFunction(() => window.lorpavin && lorpavin.firstFrame !== null && lorpavin.waiting,
-                               { polling: 5 });
+    await page.waitForFunction((painted) => window.lorpavin && lorpavin.firstFrame !== null && lorpavin.waiting &&
+                                            (!painted || window.lorpavinPainted !== null), { polling: 5 }, painted);
     return page;
 }
 
@@ -113,8 +138,9 @@ async function opening(browser, program) {
     const times = { page: [], bare: [] };
     for (let i = 0; i < runs; i++) {
         for (const [which, file] of [["bare", bareFile[program]], ["page", pageFile(program)]]) {
-            const page = await open(browser, file);
-            times[which].push(await page.evaluate(() => [lorpavin.firstFrame, lorpavin.firstWait, lorpavin.frames ?? 1]));
+            const page = await open(browser, file, { painted: true });
+            times[which].push(await page.evaluate(() => [lorpavin.firstFrame, lorpavin.firstWait, lorpavin.frames ?? 1,
+                                                         window.lorpavinPainted]));
             await page.close();
         }
     }
@@ -228,7 +254,10 @@ for (const program of programs) {
 for (const program of cpuOnly ? [] : programs) {
     const { page, bare } = await opening(browser, program);
     const first = page.map((t) => t[0]), whole = page.map((t) => t[1]), floor = bare.map((t) => t[0]);
+    const painted = page.map((t) => t[3]), paintedFloor = bare.map((t) => t[3]);
     rows.push([`${program}: opening (file://) to the first frame`, `${spread(first)}, ${ratio(first, floor)}`, spread(floor)]);
+    rows.push([`${program}: opening to the first frame painted (the page laid out and painted with it)`,
+               `${spread(painted)}, ${ratio(painted, paintedFloor)}`, spread(paintedFloor)]);
     rows.push([`${program}: opening to the whole first screen, waiting for a key; frames shown`,
                `${spread(whole)}, ${ratio(whole, floor)}; ${count(page.map((t) => t[2]))}`, ""]);
 }
