@@ -236,13 +236,13 @@
     }
 
     // The first frame is painted before any text is laid out where that
-    // changes no box: the texts' boxes keep the sizes they have with their
-    // texts (page.html), but for the button row's scroll bar, which can take
-    // room only once its buttons' texts are there. So a page opens without
-    // its texts only where scroll bars take no room (those of phones and
-    // tablets; asked only there, before the page is first laid out). It
-    // shows them in the task after the first frame's painting, or at once if
-    // the program cannot start.
+    // changes no box. The text layer, over the canvas, is built only in the
+    // task after the first frame's painting (or at once if the program
+    // cannot start). The other texts' boxes keep the sizes they have with
+    // their texts (page.html), but for the button row's scroll bar, which
+    // can take room only once its buttons' texts are there: those texts come
+    // second only where scroll bars take no room (those of phones and
+    // tablets; asked only there, before the page is first laid out).
     document.body.classList.toggle("opening", noKeyboard);
     let openingTexts = null;
     function opensWithoutTexts() {
@@ -281,8 +281,8 @@
         running: false,
         exitStatus: null,
         firstFrame: null,
-        // Until the first frame is painted, no text is laid out (opening).
-        opening: noKeyboard,
+        // Until the first frame is painted, the text layer waits (opening).
+        opening: true,
         placements: 0,
         draws: 0,
         lastDraw: null,
@@ -307,7 +307,7 @@
             const now = performance.now();
             if (page.firstFrame === null) {
                 page.firstFrame = now;
-                if (page.opening) afterPaint(endOpening);
+                afterPaint(endOpening);
             }
             if (page.keyTime !== null) page.keyFrames.push(now - page.keyTime);
         },
@@ -844,8 +844,8 @@
     queueMicrotask(startProgram);
     // The page is read: laid out now, while the module compiles, the first
     // frame's placement finds the layout done. Its texts are laid out then
-    // too, unless it opens without them (above).
-    if (!opensWithoutTexts()) endOpening();
+    // too, but for the text layer, unless they come second (above).
+    if (!opensWithoutTexts()) document.body.classList.remove("opening");
     stage.getBoundingClientRect();
     window.lorpavin = page;
 })();
