@@ -608,6 +608,35 @@ test("the screen as large as the window allows, sharp, on whole device pixels; t
     }
 }, everyEngine);
 
+// Where scroll bars take no room (a phone's, a tablet's), a page paints its
+// first frame before it lays out any text; where they take room, it lays
+// them out first. Either way the screen stays where its first frame was put
+// once the buttons, the status line and the text layer are shown.
+test("opened on a phone, a tablet or a desktop, the screen stays where its first frame was put once the texts are "
+     + "shown", async (browser) => {
+    const cases = [layoutCases[5], layoutCases[6], layoutCases[3], layoutCases[0],
+                   { name: "window 800 x 600, the buttons scrolled", viewport: { width: 800, height: 600 } }];
+    for (const program of ["quovelin", "darnepok"]) {
+        for (const { name, viewport } of cases) {
+            const s = await Session.open(browser, site, program, { viewport });
+            await nextFrames(s);
+            const shown = await s.page.evaluate(() => ({
+                placements: lorpavin.placements,
+                narrowButtons: [...document.querySelectorAll("#bar button:not([hidden]), #bar label")]
+                    .filter((b) => b.getBoundingClientRect().width < 40).map((b) => b.textContent),
+                spans: document.querySelectorAll("#texts span").length,
+                status: document.getElementById("status").getBoundingClientRect().height,
+            }));
+            assert.equal(shown.placements, 1, `${program}, ${name}: the screen was put in ${shown.placements} places`);
+            assert.deepEqual(shown.narrowButtons, [], `${program}, ${name}: buttons without their text`);
+            assert.ok(shown.spans > 0, `${program}, ${name}: no text layer`);
+            assert.ok(shown.status > 0, `${program}, ${name}: no status line`);
+            assert.deepEqual(s.consoleErrors, []);
+            await s.close();
+        }
+    }
+});
+
 test("the canvas is shown a pixel a device pixel; an unchanged size draws nothing again", async (browser) => {
     const s = await Session.open(browser, site, "darnepok");
     const expected = replay.run("darnepok", []).pixels;
