@@ -127,11 +127,10 @@ trap 'exit 143' TERM
 # output goes to its log alone, shown when the function is waited for; a
 # failing step names itself with its log as it fails.
 declare -A beside_pid=()
-start_beside() {  # FUNCTION [nice]: nice runs it at the lowest priority
+start_beside() {  # FUNCTION
     set -m
     (
         trap report_failed_step EXIT
-        if [ "${2:-}" = nice ]; then renice -n 19 -p "$BASHPID" >/dev/null; fi
         "$1"
     ) &
     set +m
@@ -262,8 +261,33 @@ fuzz_build() {
 fuzz_steps() {
     beside_step fuzz ctest --preset fuzz -j 1
 }
+# The Debian package: built from the start at the lowest priority, on what
+# the other builds leave idle, by GCC, without a warning (the test build is
+# clang's: the programs compile cleanly with both); then, once the test build
+# has its replay tool and window probe, checked as a user gets it, at the
+# tests' priority, as the check waits on its programs' windows.
 package_build() {
-    beside_step package make_package
+    beside_step package at_lowest_priority make_package
+    beside_step package-warnings no_warnings build-logs/package.log
+}
+package_check() {
+    beside_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay \
+        build-test/data/window_probe
+}
+at_lowest_priority() {  # COMMAND...
+    (
+        renice -n 19 -p "$BASHPID" >/dev/null
+        "$@"
+    )
+}
+no_warnings() {  # LOG
+    ! grep -n 'warning:' "$1" || { echo "FAIL: the release build warns (the lines of $1 above)" >&2; return 1; }
+}
+# The web pages in headless Chromium, Firefox ESR and WebKitGTK, against the
+# test build's replay tool and the desktop window's scaling.
+browser_steps() {
+    beside_step site web/make_site.sh build-test build-wasm-pages build-web/site
+    beside_step browser web/tests/run.sh build-test build-web/site
 }
 
 case "${1:-}" in
@@ -299,32 +323,33 @@ case "${1:-}" in
                 ;;
         esac
         start_beside fuzz_build
+        start_beside package_build
         # The tests compare the native build with the WebAssembly one.
         run_step wasm build_wasm wasm_checks
         run_step pages build_pages
         run_quiet_step configure cmake --preset test -DLORPAVIN_WASM_DIR="$PWD/build-wasm" -DLORPAVIN_SOFT_DIR="$soft_dir" \
             -DLORPAVIN_ARM64_DIR=
-        run_step build cmake --build --preset test -j "$jobs"
+        # The browser tests mostly wait: they run beside the rest of the test
+        # build and the tests, once the tools they use are built.
+        run_step tools cmake --build --preset test -j "$jobs" --target lorpavin-replay lorpavin-icon sharp_scale_probe
+        start_beside browser_steps
+        # The build a little below their priority, so that pages they time
+        # keep their pace.
+        run_step build nice -n 5 cmake --build --preset test -j "$jobs"
         [ -z "$soft_dir" ] || wait_beside soft_steps soft-build soft
         wait_beside fuzz_build fuzz-build
+        # The Debian package, made as `package` makes it.
+        wait_beside package_build package package-warnings
+        start_beside package_check
+        # The fuzz targets, one at a time: each runs a fixed number of inputs
+        # (tests/fuzz/CMakeLists.txt; tools/fuzz.sh runs them for a time).
+        start_beside fuzz_steps
         # The window tests mostly wait on their X server: two more tests run
         # at once than there are cores.
         run_step ctest ctest --preset test -j "$((jobs + 2))"
-        # The package build at the lowest priority, on what the browser tests
-        # leave idle.
-        start_beside package_build nice
-        # The fuzz targets, one at a time beside the browser tests, which mostly
-        # wait: each runs a fixed number of inputs (tests/fuzz/CMakeLists.txt;
-        # tools/fuzz.sh runs them for a time).
-        start_beside fuzz_steps
-        # The web pages in headless Chromium, Firefox ESR and WebKitGTK, against
-        # the test build's replay tool and the desktop window's scaling.
-        run_step site web/make_site.sh build-test build-wasm-pages build-web/site
-        run_step browser web/tests/run.sh build-test build-web/site
+        wait_beside browser_steps site browser
         wait_beside fuzz_steps fuzz
-        # The Debian package, made as `package` makes it, checked as a user gets it.
-        wait_beside package_build package
-        run_step package-check bash tests/package_test.sh "$package" "$version" build build-test/tools/lorpavin-replay build-test/data/window_probe
+        wait_beside package_check package-check
         ;;
     bench)
         deps bench

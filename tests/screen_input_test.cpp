@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -373,8 +374,8 @@ const Fault faults[] = {
     {"1 / 0", [] { screen::divide(1, 0); }, "Division by zero"},
     {"-2 / 0", [] { screen::divide(-2, 0); }, "Division by zero"},
     {"0 / 0", [] { screen::divide(0, 0); }, "Overflow"},
-    {"NaN / 0", [] { screen::divide(std::nanl(""), 0); }, "Division by zero"},
-    {"NaN / 2", [] { screen::divide(std::nanl(""), 2); }, "Overflow"},
+    {"NaN / 0", [] { screen::divide(std::numeric_limits<long double>::quiet_NaN(), 0); }, "Division by zero"},
+    {"NaN / 2", [] { screen::divide(std::numeric_limits<long double>::quiet_NaN(), 2); }, "Overflow"},
     {"beyond the extended range", [] { screen::divide(power_of_two(16000), power_of_two(-16000)); },
      "Overflow"},
     {"store 1e39", [] { screen::store(1e39L); }, "Overflow"},
@@ -382,7 +383,7 @@ const Fault faults[] = {
     {"store halfway from the largest float to 2^128", [] { screen::store(half_past_largest_float()); },
      "Overflow"},
     {"store infinity", [] { screen::store(HUGE_VALL); }, "Overflow"},
-    {"store NaN", [] { screen::store(std::nanl("")); }, "Overflow"},
+    {"store NaN", [] { screen::store(std::numeric_limits<long double>::quiet_NaN()); }, "Overflow"},
     {"square root of -1", [] { screen::square_root(-1); }, "Illegal function call"},
     {"whole number 32767.5", [] { screen::to_integer(32767.5L); }, "Overflow"},
     {"whole number -32769", [] { screen::to_integer(-32769); }, "Overflow"},

@@ -4,7 +4,6 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -156,13 +155,18 @@ TEST(DrawText, PositionBeyondTheWholeNumberRangeIsAnOverflow) {
 }
 
 TEST(DrawText, InfinitePositionIsAnOverflowOnlyWhereThereIsInk) {
-    for (const auto& [text, x, y, status] : {std::tuple{"A", 0.0f, HUGE_VALF, screen::fatal_exit_status},
-                                             std::tuple{"  A", HUGE_VALF, 0.0f, screen::fatal_exit_status},
-                                             std::tuple{"   ", HUGE_VALF, HUGE_VALF, 0}}) {
-        SCOPED_TRACE(text);
-        const auto result = draw([text, x, y] { textdisplay::draw_text(text, x, y); }, "x");
-        EXPECT_EQ(result.status, status);
-        if (status != 0) {
+    struct Case {
+        const char* text;
+        float x, y;
+        int status;
+    };
+    for (const Case& c :
+         {Case{"A", 0.0f, HUGE_VALF, screen::fatal_exit_status},
+          Case{"  A", HUGE_VALF, 0.0f, screen::fatal_exit_status}, Case{"   ", HUGE_VALF, HUGE_VALF, 0}}) {
+        SCOPED_TRACE(c.text);
+        const auto result = draw([&c] { textdisplay::draw_text(c.text, c.x, c.y); }, "x");
+        EXPECT_EQ(result.status, c.status);
+        if (c.status != 0) {
             EXPECT_EQ(testing_support::mask_addresses(result.errors),
                       testing_support::masked_report("Overflow", "TESTPROG"));
         }

@@ -40,9 +40,21 @@ PixelSet on_screen(const PixelSet& pixels) {
     return visible;
 }
 
+// Read at its size in one piece: screens and outputs of hundreds of
+// kilobytes, read into a growing string, took a fifth of the comparisons
+// with the other builds in the sanitized build.
 std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size <= 0) {  // empty, absent, or not a regular file
+        in.seekg(0);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 bool font_ink(std::string_view font, unsigned char code, int row, int column) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_model.h"
 #include "test_support.h"
 
 namespace {
@@ -47,13 +48,6 @@ std::string shell_quoted(const std::string& text) {
     return quoted + "'";
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // What a run gave: its status, what it wrote on standard output and error,
 // and every file it left in the folder it ran in.
 struct Outcome {
@@ -66,7 +60,7 @@ std::map<std::string, std::string> files_in(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name != "input.txt") files[name] = read_file(entry.path());
+        if (name != "input.txt") files[name] = screen_model::read_file(entry.path());
     }
     return files;
 }
@@ -171,9 +165,9 @@ void run_in_one_process(const std::string& tool, const std::vector<ToolRun>& run
 
 Outcome outcome_left(const ToolRun& r) {
     Outcome outcome;
-    const std::string status = read_file(r.folder.string() + ".status");
+    const std::string status = screen_model::read_file(r.folder.string() + ".status");
     if (!status.empty() && status[0] >= '0' && status[0] <= '9') outcome.status = std::stoi(status);
-    outcome.output = read_file(r.folder.string() + ".output");
+    outcome.output = screen_model::read_file(r.folder.string() + ".output");
     outcome.files = files_in(r.folder);
     return outcome;
 }
@@ -381,7 +375,9 @@ private:
     std::mt19937_64 random_;
 };
 
-std::string standard_settings() { return read_file(fs::path(LORPAVIN_DATA_DIR) / "quovelin.dat"); }
+std::string standard_settings() {
+    return screen_model::read_file(fs::path(LORPAVIN_DATA_DIR) / "quovelin.dat");
+}
 
 std::string settings_of(double h, double l, double x3, double m, double a) {
     std::string file;

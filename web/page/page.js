@@ -28,6 +28,7 @@
     const bar = document.getElementById("bar");
     const textLayer = document.getElementById("texts");
     const copyButton = document.getElementById("copy-text");
+    const noKeyboard = Boolean(window.matchMedia && window.matchMedia("(hover: none) and (pointer: coarse)").matches);
     let wakeUp = null;
     let ready = false;
     let audio = null;
@@ -179,6 +180,7 @@
         if (samePlacement(next, placed)) return;
         const resized = !placed || placed.width !== next.width || placed.height !== next.height;
         placed = next;
+        page.placements++;
         // Laid out a CSS pixel a canvas pixel and scaled by a transform, the
         // canvas keeps a size and place of whole device pixels that layout's
         // fractions of a CSS pixel would round.
@@ -233,6 +235,41 @@
         return span;
     }
 
+    // The first frame is painted before any text is laid out where that
+    // changes no box. The text layer, over the canvas, is built only in the
+    // task after the first frame's painting (or at once if the program
+    // cannot start). The other texts' boxes keep the sizes they have with
+    // their texts (page.html), but for the button row's scroll bar, which
+    // can take room only once its buttons' texts are there: those texts come
+    // second only where scroll bars take no room (those of phones and
+    // tablets; asked only there, before the page is first laid out).
+    document.body.classList.toggle("opening", noKeyboard);
+    let openingTexts = null;
+    function opensWithoutTexts() {
+        if (!noKeyboard) return false;
+        const probe = document.createElement("div");
+        probe.style.cssText = "position:absolute;width:40px;height:40px;overflow:scroll;visibility:hidden";
+        document.body.append(probe);
+        const room = probe.offsetHeight - probe.clientHeight;
+        probe.remove();
+        return room === 0;
+    }
+    function endOpening() {
+        if (!page.opening) return;
+        page.opening = false;
+        document.body.classList.remove("opening");
+        if (openingTexts !== null) page.texts(openingTexts);
+        openingTexts = null;
+    }
+    // A task posted in the next animation frame runs once it is painted.
+    function afterPaint(then) {
+        requestAnimationFrame(() => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = then;
+            channel.port2.postMessage(0);
+        });
+    }
+
     const page = {
         // Figures for the tests and the measuring script.
         scriptStart: performance.now(),
@@ -244,6 +281,9 @@
         running: false,
         exitStatus: null,
         firstFrame: null,
+        // Until the first frame is painted, the text layer waits (opening).
+        opening: true,
+        placements: 0,
         draws: 0,
         lastDraw: null,
         firstWait: null,
@@ -265,7 +305,10 @@
             }
             page.frames++;
             const now = performance.now();
-            if (page.firstFrame === null) page.firstFrame = now;
+            if (page.firstFrame === null) {
+                page.firstFrame = now;
+                afterPaint(endOpening);
+            }
             if (page.keyTime !== null) page.keyFrames.push(now - page.keyTime);
         },
 
@@ -280,6 +323,10 @@
         // The screen's texts, as web/page_texts.cpp writes them, after the
         // screen they belong to was shown.
         texts(json) {
+            if (page.opening) {
+                openingTexts = json;
+                return;
+            }
             const shown = JSON.parse(json);
             screenText = shown.text;
             const count = Math.ceil(frame.height / 16);
@@ -500,7 +547,6 @@
         setTouchKeys(touchKeys.hidden);
         showKeys.blur();
     });
-    const noKeyboard = window.matchMedia && window.matchMedia("(hover: none) and (pointer: coarse)").matches;
     setTouchKeys(noKeyboard);
 
     // The whole screen's text (or the text selected) to the clipboard,
@@ -762,6 +808,7 @@
         return instanceFiles;
     }
     const cannotStart = (error) => {
+        endOpening();
         status.textContent = `Het programma is niet te starten (${error})`;
         console.error(error);
     };
@@ -796,7 +843,9 @@
     // waits for the compiled module (instantiateWasm).
     queueMicrotask(startProgram);
     // The page is read: laid out now, while the module compiles, the first
-    // frame's placement finds the layout done.
+    // frame's placement finds the layout done. Its texts are laid out then
+    // too, but for the text layer, unless they come second (above).
+    if (!opensWithoutTexts()) document.body.classList.remove("opening");
     stage.getBoundingClientRect();
     window.lorpavin = page;
 })();

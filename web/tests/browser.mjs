@@ -150,10 +150,11 @@ export class Session {
     }
 
     // Until the program waits for a key again with every key taken, after
-    // `before` waits.
+    // `before` waits, and the page shows its texts.
     async settle(before) {
         await this.page.waitForFunction(
-            (n) => window.lorpavin && lorpavin.waiting && lorpavin.waits > n && Module._lorpavin_keys_waiting() === 0,
+            (n) => window.lorpavin && lorpavin.waiting && lorpavin.waits > n && Module._lorpavin_keys_waiting() === 0 &&
+                   !lorpavin.opening,
             { timeout: 20000, polling: 5 }, before);
         // A page with no console events of its own keeps its errors.
         if (this.page.keptErrors) this.consoleErrors = await this.page.keptErrors();

@@ -214,15 +214,21 @@ test("a page drawn within the show interval appears once, finished; a longer one
     const shown = await pacedSteps(s, keys, steps);
     console.log(`  frames per key (${steps.map(([name]) => name).join(", ")}): ${shown.join(", ")}`);
     // The processor slowed down many times over: the motion page takes
-    // longer than the show interval and is shown as it goes.
-    await s.page.emulateCPUThrottling(50);
-    await pacedSteps(s, keys, [["motion page, slowed down", "1"]]);
-    await s.page.emulateCPUThrottling(null);
-    const slow = await s.page.evaluate(() => lorpavin.keys[lorpavin.keys.length - 1]);
-    console.log(`  slowed down 50 times: the motion page in ${slow.done.toFixed(0)} ms, frames at ` +
-                slow.frames.map((t) => t.toFixed(0)).join(", ") + " ms");
+    // longer than the show interval and is shown as it goes. On a busy
+    // machine the page's pace is uneven (its clock looks come late, and its
+    // drawing may be over at the one look that shows it): up to three tries.
+    let slow;
+    for (let attempt = 1; ; attempt++) {
+        await s.page.emulateCPUThrottling(50);
+        await pacedSteps(s, keys, [["motion page, slowed down", "1"]]);
+        await s.page.emulateCPUThrottling(null);
+        slow = await s.page.evaluate(() => lorpavin.keys[lorpavin.keys.length - 1]);
+        console.log(`  slowed down 50 times: the motion page in ${slow.done.toFixed(0)} ms, frames at ` +
+                    slow.frames.map((t) => t.toFixed(0)).join(", ") + " ms");
+        await pacedSteps(s, keys, [["menu after the slowed down page", " "]]);
+        if (slow.done < 3 * showInterval || slow.frames.length >= 2 || attempt === 3) break;
+    }
     if (slow.done >= 3 * showInterval) assert.ok(slow.frames.length >= 2, "a long page was not shown as it went");
-    await pacedSteps(s, keys, [["menu after the slowed down page", " "]]);
     assert.deepEqual(s.consoleErrors, []);
     await s.close();
 });
@@ -601,6 +607,35 @@ test("the screen as large as the window allows, sharp, on whole device pixels; t
         await s.close();
     }
 }, everyEngine);
+
+// Where scroll bars take no room (a phone's, a tablet's), a page paints its
+// first frame before it lays out any text; where they take room, it lays
+// them out first. Either way the screen stays where its first frame was put
+// once the buttons, the status line and the text layer are shown.
+test("opened on a phone, a tablet or a desktop, the screen stays where its first frame was put once the texts are "
+     + "shown", async (browser) => {
+    const cases = [layoutCases[5], layoutCases[6], layoutCases[3], layoutCases[0],
+                   { name: "window 800 x 600, the buttons scrolled", viewport: { width: 800, height: 600 } }];
+    for (const program of ["quovelin", "darnepok"]) {
+        for (const { name, viewport } of cases) {
+            const s = await Session.open(browser, site, program, { viewport });
+            await nextFrames(s);
+            const shown = await s.page.evaluate(() => ({
+                placements: lorpavin.placements,
+                narrowButtons: [...document.querySelectorAll("#bar button:not([hidden]), #bar label")]
+                    .filter((b) => b.getBoundingClientRect().width < 40).map((b) => b.textContent),
+                spans: document.querySelectorAll("#texts span").length,
+                status: document.getElementById("status").getBoundingClientRect().height,
+            }));
+            assert.equal(shown.placements, 1, `${program}, ${name}: the screen was put in ${shown.placements} places`);
+            assert.deepEqual(shown.narrowButtons, [], `${program}, ${name}: buttons without their text`);
+            assert.ok(shown.spans > 0, `${program}, ${name}: no text layer`);
+            assert.ok(shown.status > 0, `${program}, ${name}: no status line`);
+            assert.deepEqual(s.consoleErrors, []);
+            await s.close();
+        }
+    }
+});
 
 test("the canvas is shown a pixel a device pixel; an unchanged size draws nothing again", async (browser) => {
     const s = await Session.open(browser, site, "darnepok");

@@ -1,6 +1,7 @@
 // Measures the web pages in headless Chromium, each figure beside a bare page
 // measured in the same run, the two taking turns: page sizes (raw and gzip),
-// opening to the first frame, key event to the final canvas frame of what the
+// opening to the first frame (its putImageData, and the browser's rendering
+// of the page with it done; in the browser's window and on a phone), key event to the final canvas frame of what the
 // key started (and how many frames it showed), and the renderer's processor
 // use while a page waits for a key (from /proc). Prints a Markdown table.
 //
@@ -99,22 +100,49 @@ const count = (values) => {
     return low === high ? `${frames(low)} each time` : `${low}–${frames(high)}, median ${median(values)}`;
 };
 
-async function open(browser, file) {
+// The first canvas frame painted: the time at which the browser has laid out
+// and painted the page with it and handed that to the compositor, the same
+// for a page and its bare page. A task posted in the first animation frame
+// after the first putImageData runs once that frame's rendering is done.
+function watchFirstPaint() {
+    window.lorpavinPainted = null;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    let seen = false;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        put.apply(this, args);
+        if (seen) return;
+        seen = true;
+        requestAnimationFrame(() => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => {
+                window.lorpavinPainted = performance.now();
+            };
+            channel.port2.postMessage(0);
+        });
+    };
+}
+
+// painted: until the first frame is painted too (watchFirstPaint).
+async function open(browser, file, { painted = false, viewport = null } = {}) {
     const page = await browser.newPage();
+    if (viewport) await page.setViewport(viewport);
+    if (painted) await page.evaluateOnNewDocument(watchFirstPaint);
     await page.goto(`file://${file}`);
-    await page.waitForFunction(() => window.lorpavin && lorpavin.firstFrame !== null && lorpavin.waiting,
-                               { polling: 5 });
+    await page.waitForFunction((painted) => window.lorpavin && lorpavin.firstFrame !== null && lorpavin.waiting &&
+                                            (!painted || window.lorpavinPainted !== null), { polling: 5 }, painted);
     return page;
 }
 
 // Opening to the first frame and to the whole first screen (the program
-// waiting for a key): the page and its bare page in turn.
-async function opening(browser, program) {
+// waiting for a key): the page and its bare page in turn, in the browser's
+// window or in the viewport given.
+async function opening(browser, program, viewport = null) {
     const times = { page: [], bare: [] };
     for (let i = 0; i < runs; i++) {
         for (const [which, file] of [["bare", bareFile[program]], ["page", pageFile(program)]]) {
-            const page = await open(browser, file);
-            times[which].push(await page.evaluate(() => [lorpavin.firstFrame, lorpavin.firstWait, lorpavin.frames ?? 1]));
+            const page = await open(browser, file, { painted: true, viewport });
+            times[which].push(await page.evaluate(() => [lorpavin.firstFrame, lorpavin.firstWait, lorpavin.frames ?? 1,
+                                                         window.lorpavinPainted]));
             await page.close();
         }
     }
@@ -228,9 +256,24 @@ for (const program of programs) {
 for (const program of cpuOnly ? [] : programs) {
     const { page, bare } = await opening(browser, program);
     const first = page.map((t) => t[0]), whole = page.map((t) => t[1]), floor = bare.map((t) => t[0]);
+    const painted = page.map((t) => t[3]), paintedFloor = bare.map((t) => t[3]);
     rows.push([`${program}: opening (file://) to the first frame`, `${spread(first)}, ${ratio(first, floor)}`, spread(floor)]);
+    rows.push([`${program}: opening to the first frame painted (the page laid out and painted with it)`,
+               `${spread(painted)}, ${ratio(painted, paintedFloor)}`, spread(paintedFloor)]);
     rows.push([`${program}: opening to the whole first screen, waiting for a key; frames shown`,
                `${spread(whole)}, ${ratio(whole, floor)}; ${count(page.map((t) => t[2]))}`, ""]);
+}
+// A phone's opening: its display's pixels, its touch screen (the on-screen
+// keys shown) and its scroll bars, which take no room.
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+for (const program of cpuOnly ? [] : programs) {
+    const { page, bare } = await opening(browser, program, phone);
+    const first = page.map((t) => t[0]), floor = bare.map((t) => t[0]);
+    const painted = page.map((t) => t[3]), paintedFloor = bare.map((t) => t[3]);
+    rows.push([`${program}: opening on a phone (390 x 844, 3 device pixels a CSS pixel, touch) to the first frame`,
+               `${spread(first)}, ${ratio(first, floor)}`, spread(floor)]);
+    rows.push([`${program}: opening on a phone to the first frame painted`, `${spread(painted)}, ${ratio(painted, paintedFloor)}`,
+               spread(paintedFloor)]);
 }
 const keyCases = {
     quovelin: [["menu to motion page", "1"], ["motion page to menu", " "], ["menu to data screen", "3"],

@@ -26,7 +26,7 @@ await s.page.evaluate(() => {
     for (const name of ["texts", "show"]) {
         const real = window.real[name];
         lorpavin[name] = (...args) => {
-            window.calls[name].push(name === "show" ? [args[0].slice(), args[1], args[2]] : args);
+            window.calls[name].push(args);
             real(...args);
         };
     }
