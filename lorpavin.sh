@@ -284,10 +284,17 @@ no_warnings() {  # LOG
     ! grep -n 'warning:' "$1" || { echo "FAIL: the release build warns (the lines of $1 above)" >&2; return 1; }
 }
 # The web pages in headless Chromium, Firefox ESR and WebKitGTK, against the
-# test build's replay tool and the desktop window's scaling.
+# test build's replay tool and the desktop window's scaling: Chromium's tests
+# and the other two engines' at once, in two processes, as each mostly waits
+# on its browser.
 browser_steps() {
     beside_step site web/make_site.sh build-test build-wasm-pages build-web/site
-    beside_step browser web/tests/run.sh build-test build-web/site
+    beside_step puppeteer web/tests/install.sh
+    LORPAVIN_BROWSER_TESTS='^(firefox|webkit): ' beside_step browser-engines \
+        web/tests/run.sh build-test build-web/site &
+    local engines=$!
+    LORPAVIN_BROWSER_TESTS='^chromium: ' beside_step browser web/tests/run.sh build-test build-web/site
+    wait "$engines" || { step=browser-engines step_log=build-logs/browser-engines.log; return 1; }
 }
 
 case "${1:-}" in
@@ -347,7 +354,7 @@ case "${1:-}" in
         # The window tests mostly wait on their X server: two more tests run
         # at once than there are cores.
         run_step ctest ctest --preset test -j "$((jobs + 2))"
-        wait_beside browser_steps site browser
+        wait_beside browser_steps site puppeteer browser browser-engines
         wait_beside fuzz_steps fuzz
         wait_beside package_check package-check
         ;;
