@@ -54,13 +54,16 @@ def inline_script(text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True, choices=sorted(PROGRAMS))
-    parser.add_argument("--module", required=True, help="the emscripten output script, its .wasm beside it")
+    parser.add_argument("--module", required=True,
+                        help="the emscripten output script, its .wasm beside it and the page's own script"
+                             " (PROGRAM.page.js, page.js as the build minified it)")
     parser.add_argument("--data", nargs="*", default=[], help="files for the program's folder")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
 
     here = pathlib.Path(__file__).parent
     program = PROGRAMS[args.program]
+    module = pathlib.Path(args.module)
     files = {
         pathlib.Path(f).name: base64.b64encode(pathlib.Path(f).read_bytes()).decode()
         for f in args.data
@@ -71,11 +74,11 @@ def main():
         "@TOUCH_KEYS@": key_buttons(program["keys"]),
         "@SETTINGS_BUTTONS@": SETTINGS_BUTTONS if program["settings"] else "",
         "@FILES@": inline_script(json.dumps(files)),
-        "@WASM@": base64.b64encode(pathlib.Path(args.module).with_suffix(".wasm").read_bytes()).decode(),
+        "@WASM@": base64.b64encode(module.with_suffix(".wasm").read_bytes()).decode(),
         # One script: the browser may stop reading a page between two scripts
         # to lay it out, and the program would then start after that.
-        "@SCRIPTS@": inline_script((here / "page.js").read_text(encoding="utf-8") + "\n"
-                                   + pathlib.Path(args.module).read_text()),
+        "@SCRIPTS@": inline_script(module.with_name(f"{args.program}.page.js").read_text(encoding="utf-8") + "\n"
+                                   + module.read_text(encoding="utf-8")),
     }
     page = (here / "page.html").read_text(encoding="utf-8")
     for placeholder, text in replacements.items():

@@ -127,10 +127,10 @@
         const room = stage.getBoundingClientRect();
         return placementIn({ width: Math.floor(room.width * ratio), height: Math.floor(room.height * ratio) }, ratio);
     }
-    function placementIn({ width: roomWidth, height: roomHeight }, ratio) {
+    function placementIn({ width: roomWidth, height: roomHeight }, ratio, shown = frame) {
         const fit = fourThirdsWithin(roomWidth, roomHeight);
-        const shownWidth = Math.floor((fit.width * frame.width) / 640);
-        const shownHeight = Math.floor((fit.width * frame.height) / 640);
+        const shownWidth = Math.floor((fit.width * shown.width) / 640);
+        const shownHeight = Math.floor((fit.width * shown.height) / 640);
         const scale = Math.min(1, (6 * 640) / fit.width);
         return {
             ratio, shownWidth, shownHeight,
@@ -144,12 +144,13 @@
     // first as many as a picture filling the whole display would, so that a
     // new window size is drawn on the same canvas. A canvas of a new size
     // costs Chromium more than the whole redraw, and shows here only its top
-    // left part of the picture's size (object-fit: none).
-    function fitCanvas(ratio) {
+    // left part of the picture's size (object-fit: none). Before the first
+    // frame, the canvas is made ready for the screen's full 640 x 480.
+    function fitCanvas(ratio, least = placed) {
         const room = { width: Math.floor(window.screen.width * ratio), height: Math.floor(window.screen.height * ratio) };
-        const display = placementIn(room, ratio);
-        const width = Math.max(canvas.width, placed.width, display.width);
-        const height = Math.max(canvas.height, placed.height, display.height);
+        const display = placementIn(room, ratio, frame.width === 0 ? { width: 640, height: 480 } : frame);
+        const width = Math.max(canvas.width, least.width, display.width);
+        const height = Math.max(canvas.height, least.height, display.height);
         if (width === canvas.width && height === canvas.height) return;
         canvas.width = width;
         canvas.height = height;
@@ -816,6 +817,8 @@
     // files and memory of its own (window.Module while it runs). The
     // module's script (lorpavinProgram) follows this one.
     function startProgram() {
+        // While the module compiles, the canvas gets its pixels for the first frame.
+        if (page.firstFrame === null) fitCanvas(window.devicePixelRatio || 1, canvas);
         const instance = {
             lorpavinPage: page,
             lorpavinFiles: filesOfInstance(),
@@ -829,10 +832,14 @@
                 if (page.runtimeReady === null) page.runtimeReady = performance.now();
                 if (waitingSettings) placeSettings(waitingSettings);
                 waitingSettings = null;
-                // With nothing else on its way, the status line names the standard file.
-                if (settingsFile && status.textContent === "") {
-                    status.textContent = `quovelin.dat: het standaardbestand (${fromBase64(files["quovelin.dat"]).length} bytes)`;
-                }
+                // With nothing else on its way, the status line names the
+                // standard file, once the first frame is painted (its box
+                // keeps its size).
+                afterPaint(() => {
+                    if (settingsFile && status.textContent === "") {
+                        status.textContent = `quovelin.dat: het standaardbestand (${fromBase64(files["quovelin.dat"]).length} bytes)`;
+                    }
+                });
             },
         };
         window.Module = instance;

@@ -98,6 +98,11 @@ async function drop(session, bytes, name = "quovelin.dat") {
 }
 
 const statusLine = (session) => session.page.$eval("#status", (status) => status.textContent);
+// The status line once it says something (at the start, once the first frame is painted).
+async function firstStatus(session) {
+    await session.page.waitForFunction(() => document.getElementById("status").textContent !== "", { timeout: 5000 });
+    return statusLine(session);
+}
 
 // The settings file the program reads when it next reads its settings.
 async function settingsInPlace(session) {
@@ -724,7 +729,7 @@ test("the buttons: full screen, screenshot, standard settings back, new start, t
      async (browser) => {
     const s = await Session.open(browser, site, "quovelin");
     const standard = fs.readFileSync(path.join(dataDir, "quovelin.dat"));
-    assert.equal(await statusLine(s), `quovelin.dat: het standaardbestand (${standard.length} bytes)`, "at the start");
+    assert.equal(await firstStatus(s), `quovelin.dat: het standaardbestand (${standard.length} bytes)`, "at the start");
     const buttons = await s.page.$$eval("#bar button, #bar label", (all) => all.map((b) => [b.id || b.htmlFor || "label",
                                                                                          b.textContent, b.title]));
     assert.deepEqual(buttons.map(([, label]) => label), ["Opnieuw starten", "Instellingenbestand\u2026",
