@@ -32,14 +32,15 @@ export const newProfile = () => fs.mkdtempSync(path.join(os.tmpdir(), "lorpavin-
 
 export const firefox = process.env.LORPAVIN_FIREFOX || "/usr/bin/firefox-esr";
 
-// Headless Chromium over the DevTools protocol, or headless Firefox over
-// WebDriver BiDi, with a fresh profile folder.
-export async function launchBrowser(engine = "chromium") {
+// Headless Chromium over the DevTools protocol (with the further command
+// line flags given), or headless Firefox over WebDriver BiDi, with a fresh
+// profile folder.
+export async function launchBrowser(engine = "chromium", flags = []) {
     const profile = newProfile();
     const browser = engine === "firefox"
         ? await puppeteer.launch({ browser: "firefox", executablePath: firefox, headless: true, userDataDir: profile,
                                    defaultViewport: null })
-        : await puppeteer.launch({ executablePath: chromium, ignoreDefaultArgs: true, args: chromiumArgs(profile),
+        : await puppeteer.launch({ executablePath: chromium, ignoreDefaultArgs: true, args: [...chromiumArgs(profile), ...flags],
                                    pipe: true, defaultViewport: null });
     browser.profile = profile;
     return browser;
