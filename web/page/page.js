@@ -146,9 +146,10 @@
     // costs Chromium more than the whole redraw, and shows here only its top
     // left part of the picture's size (object-fit: none). Before the first
     // frame, the canvas is made ready for the screen's full 640 x 480.
-    function fitCanvas(ratio, least = placed) {
+    function fitCanvas(ratio) {
         const room = { width: Math.floor(window.screen.width * ratio), height: Math.floor(window.screen.height * ratio) };
         const display = placementIn(room, ratio, frame.width === 0 ? { width: 640, height: 480 } : frame);
+        const least = placed || canvas;
         const width = Math.max(canvas.width, least.width, display.width);
         const height = Math.max(canvas.height, least.height, display.height);
         if (width === canvas.width && height === canvas.height) return;
@@ -818,7 +819,7 @@
     // module's script (lorpavinProgram) follows this one.
     function startProgram() {
         // While the module compiles, the canvas gets its pixels for the first frame.
-        if (page.firstFrame === null) fitCanvas(window.devicePixelRatio || 1, canvas);
+        if (page.firstFrame === null) fitCanvas(window.devicePixelRatio || 1);
         const instance = {
             lorpavinPage: page,
             lorpavinFiles: filesOfInstance(),
